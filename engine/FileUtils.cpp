@@ -1,0 +1,102 @@
+#include "engine/FileUtils.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace eng {
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// mkdir -p: creates each missing folder of the path; true when the folder exists at the end.
+bool makeFolders(const std::string& dir) {
+    if (dir.empty()) return false;
+    for (size_t i = 1; i <= dir.size(); ++i) {
+        if (i == dir.size() || dir[i] == '/') {
+            std::string part = dir.substr(0, i);
+            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        }
+    }
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+} // namespace
+
+FileUtils& FileUtils::instance() {
+    static FileUtils fu;
+    return fu;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) {
+    root_ = dir;
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
+
+std::string FileUtils::fullPath(const std::string& name) const {
+    if (name.empty()) return name;
+    if (name[0] == '/' || root_.empty()) return name;
+    return root_ + "/" + name;
+}
+
+bool FileUtils::exists(const std::string& name) const {
+    return !name.empty() && isRegularFile(fullPath(name));
+}
+
+std::vector<unsigned char> FileUtils::readAll(const std::string& name, bool* ok) const {
+    std::vector<unsigned char> data;
+    if (ok) *ok = false;
+    if (!exists(name)) return data;
+    std::ifstream in(fullPath(name), std::ios::binary);
+    if (!in) return data;
+    in.seekg(0, std::ios::end);
+    std::streamoff len = in.tellg();
+    if (len < 0) return data;
+    in.seekg(0, std::ios::beg);
+    data.resize(static_cast<size_t>(len));
+    if (len > 0 && !in.read(reinterpret_cast<char*>(data.data()), len)) {
+        data.clear();
+        return data;
+    }
+    if (ok) *ok = true;
+    return data;
+}
+
+bool FileUtils::readText(const std::string& name, std::string& out) const {
+    bool ok = false;
+    std::vector<unsigned char> data = readAll(name, &ok);
+    out.assign(data.begin(), data.end());
+    return ok;
+}
+
+std::string FileUtils::writablePath() const {
+    if (writable_.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg == '/')
+            writable_ = withSlash(xdg) + "noctelle/";
+        else if (home && *home)
+            writable_ = withSlash(home) + ".local/share/noctelle/";
+        else
+            writable_ = "/tmp/noctelle/";
+    }
+    makeFolders(writable_.substr(0, writable_.size() - 1));
+    return writable_;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writable_ = dir.empty() ? std::string() : withSlash(dir);
+}
+
+} // namespace eng
