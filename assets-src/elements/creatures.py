@@ -17,7 +17,12 @@ def dizzy_stars(c, cx, cy, rx, phase, n=3, r=5.0):
                     alpha=0.75 + 0.25 * math.sin(a))
 
 
-# ---------------------------------------------------------------- owl (120 x 140)
+# ---------------------------------------------------------------- owl
+
+# The level's owl picture: the bird is drawn 120 x 140, centred, with room on the sides for the
+# wings it raises when it wins.
+OWL_SIZE = (140, 140)
+
 
 def draw_owl(c, w, h, s):
     lid = s.get("lid", 0.0)

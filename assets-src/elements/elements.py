@@ -213,7 +213,7 @@ def catalogue():
     E = []
     add = E.append
     # the owl: picture centred on its body; the apple waits at (+20, -30) from that centre
-    add(Elem("elem_noctelle.xml", "noctelle", (140, 140), C.draw_owl, 1,
+    add(Elem("elem_noctelle.xml", "noctelle", C.OWL_SIZE, C.draw_owl, 1,
              [fx_poly("owl", ell(70, 82, 43, 52))], anims=owl_anims(),
              note="the owl, static; apples wait at (+20,-30) from its placement point"))
     add(Elem("elem_pomme.xml", "pomme", (32, 32), C.draw_apple, 2, [fx_circle("apple", 16, 18, 14)],
