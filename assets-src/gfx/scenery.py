@@ -5,6 +5,8 @@ Used by the menu, level selector, world and level background modules.
 """
 import math
 
+import cairo
+
 from gfxlib import (P, rng, lin, rad, fill, stroke, ellipse, circle, poly, fill_outline, rrect,
                     star_points, glow, blit, surface, blur_surface)
 
@@ -50,6 +52,7 @@ def moon(c, w, h, cx, cy, r, halo=True, crescent=0.0):
     if halo:
         circle(c, cx, cy, r * 3.2)
         fill(c, rad(cx, cy, r * 0.9, r * 3.2, [(0, P.MOON_GLOW, 0.35), (0.4, P.MOON, 0.12), (1, P.MOON, 0.0)]))
+    c.push_group()
     circle(c, cx, cy, r)
     fill(c, rad(cx - r * 0.3, cy - r * 0.3, 0, r * 1.1, [(0, P.MOON_GLOW), (0.7, P.MOON), (1, "#e6d9a0")]))
     # soft craters
@@ -60,8 +63,14 @@ def moon(c, w, h, cx, cy, r, halo=True, crescent=0.0):
         circle(c, cx + math.cos(a) * d, cy + math.sin(a) * d, rr.uniform(r * 0.08, r * 0.18))
         fill(c, ("#d9cb8c", 0.35))
     if crescent > 0:
+        # cut the shadowed part away, so the crescent works on any background
+        c.save()
+        c.set_operator(cairo.OPERATOR_CLEAR)
         circle(c, cx + r * crescent, cy - r * crescent * 0.4, r * 0.95)
-        fill(c, (P.NIGHT_DEEP, 0.85))
+        c.fill()
+        c.restore()
+    c.pop_group_to_source()
+    c.paint()
 
 
 def hill_path(c, w, h, base_y, amp, seed, n=6, x0=0):
