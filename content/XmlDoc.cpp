@@ -3,7 +3,9 @@
 #include "engine/FileUtils.h"
 
 #include <cctype>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <sstream>
 #include <locale>
 
@@ -138,5 +140,16 @@ std::string replaceCommas(std::string text) {
 }
 
 double readDecimalComma(const std::string& text) { return readDecimal(replaceCommas(text)); }
+
+float toFloat(double v) {
+    if (std::isnan(v)) return 0.f;
+    if (v > FLT_MAX) return FLT_MAX;
+    if (v < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(v);
+}
+
+float readFloat(const std::string& text) { return toFloat(readDecimal(text)); }
+
+float readFloatComma(const std::string& text) { return toFloat(readDecimalComma(text)); }
 
 } // namespace noctelle

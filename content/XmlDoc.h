@@ -33,4 +33,11 @@ double readDecimalComma(const std::string& text);
 // Every "," turned into ".".
 std::string replaceCommas(std::string text);
 
+// A double brought into float range (beyond it, the largest float of that sign), so that an
+// absurd number in a file never turns into an infinity.
+float toFloat(double v);
+// readDecimal / readDecimalComma as floats.
+float readFloat(const std::string& text);
+float readFloatComma(const std::string& text);
+
 } // namespace noctelle

@@ -1,0 +1,63 @@
+// A level file read into plain data: the level's own fields and its placed elements in file
+// order, every number already converted the way the level scene uses it. The level scene
+// builds the level from it; the lab and the tests check levels with it, without SDL or Box2D.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace noctelle {
+
+// The "unset" value of angles and points in levels.
+constexpr float kUnsetValue = -4000.f;
+// Degrees to radians in single precision, as the content files have always been converted.
+constexpr double kDegToRad = 0.0174532924;
+// Level x = 0 sits on the right edge of the HUD strip.
+constexpr float kHudStripWidth = 112.f;
+
+// One "Elem" of an "ElemList"; every field starts at its default for each entry.
+struct LevelElemData {
+    std::string ElemXML;        // element file name
+    int Type = -1;              // 4: decor picture with no body; anything else: a game element
+    float PosX = 0.f;           // level x + 112
+    float PosY = 0.f;
+    float PosX2 = 0.f;          // second placement point (moving platforms), x + 112
+    float PosY2 = 0.f;
+    int PosZ = 0;               // depth in the element layer
+    float Angle = 0.f;          // radians, counter-clockwise (the file says degrees, clockwise)
+    float AngleDegrees = 0.f;   // the same angle as written: degrees, clockwise (decor rotation)
+    float Angle2 = kUnsetValue; // radians like Angle; stays -4000 when the file has none
+    bool Movable = false;
+    bool Visible = true;
+    int ElemIndex = -1;         // GELevelIndex when not -1
+    int Output = -1;            // GEOutputIndex when not -1
+    float MoveDelay = 0.f;      // seconds
+
+    bool isDecor() const { return Type == 4; }
+};
+
+struct LevelData {
+    std::string Name;
+    float Height = -1.f;
+    float Width = -1.f;
+    std::string Background;
+    float GravityX = 0.f;
+    float GravityY = -8.f;
+    int ProjectileCount = 3;
+    int StarThresholds[3] = {3, 3, 3}; // most apples used that still earn 1, 2 and 3 stars
+    bool ProjectileRight = true;
+    float ReferenceTime = 120.f;       // seconds
+    int Tutorial = 0;
+    std::vector<LevelElemData> elements; // in file order: the order they are created in
+};
+
+// Where a level file is read from: the downloaded copy in the writable folder when it exists,
+// else the shipped copy (full path). "" when neither exists.
+std::string findLevelFile(const std::string& name);
+
+// Reads the level named `name` (the state's LevelXML) from the first place that has it.
+// False, and `out` left at its defaults, when no file exists, it is not XML or has no "Level".
+bool readLevelData(const std::string& name, LevelData& out);
+// The same from bytes in memory.
+bool parseLevelData(const unsigned char* data, size_t size, LevelData& out);
+
+} // namespace noctelle
