@@ -16,6 +16,7 @@ from common import ASSETS, ROOT  # noqa: E402
 import elements  # noqa: E402
 import sounds  # noqa: E402
 import texts  # noqa: E402
+import validate  # noqa: E402
 
 NAMES_FILE = os.path.join(ROOT, "assets-src", "names", "elements.txt")
 
@@ -61,6 +62,13 @@ def main(argv):
     names = []
     cat = elements.build(names)
     print("elements: %d element kinds" % len(cat), flush=True)
+    with open(os.path.join(HERE, "CATALOGUE.md"), "w", encoding="utf-8") as f:
+        f.write(elements.catalogue_doc(cat))
+    bad = validate.validate()
+    for b in bad:
+        print("elements: UNUSABLE %s" % b, file=sys.stderr)
+    if bad:
+        return 1
     texts.build(ASSETS, names)
     print("elements: texts done", flush=True)
     sounds.build(ASSETS, elements.anim_sounds(cat), names)

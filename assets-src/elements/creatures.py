@@ -84,7 +84,8 @@ def draw_owl(c, w, h, s):
         set_col(c, mix(P.OWL_BELLY, P.OWL_BODY, 0.25))
         c.fill()
     for side in (-1, 1):
-        eye(c, 60 + side * 16, 58, 12, look=look, lid=max(lid, 0.45 * sad), iris=P.OWL_IRIS,
+        lk = (look[0], look[1] + 0.7 * sad)
+        eye(c, 60 + side * 16, 58, 12, look=lk, lid=max(lid, 0.25 * sad), iris=P.OWL_IRIS,
             lid_colour=mix(P.OWL_BELLY, P.OWL_BODY, 0.25))
         # brows: a small feather arc above each eye, lifted when happy, tipped when sad
         set_col(c, P.OWL_BODY_DARK)
@@ -93,6 +94,13 @@ def draw_owl(c, w, h, s):
         c.move_to(bx - side * 10, 41 - sad * 5)
         c.line_to(bx + side * 9, 42 + sad * 5)
         c.stroke()
+    if sad > 0.8 and lid < 0.9:
+        # a tear rolls down the face disc
+        ty = 70 + s.get("tear", 0.0) * 10
+        c.move_to(44 + 8, ty - 6)
+        c.curve_to(44 + 12, ty, 44 + 11, ty + 4, 44 + 8, ty + 4)
+        c.curve_to(44 + 5, ty + 4, 44 + 4, ty, 44 + 8, ty - 6)
+        fill_stroke(c, rgrad(50, ty, 6, [(0, "#ffffff"), (1, P.ICE)]), outline=P.ICE_DARK, width=1.2, alpha=1.0)
     # beak
     poly(c, [(54, 68), (66, 68), (60, 79 + mouth_open * 3)])
     fill_stroke(c, lgrad(54, 68, 66, 80, [(0, P.GOLD_LIGHT), (1, P.OWL_BEAK)]), width=1.8)

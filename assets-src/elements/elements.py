@@ -35,7 +35,8 @@ MAT = {
 class Anim:
     """One animation: poses drawn once each, frames mapped onto them, played at fps."""
 
-    def __init__(self, suffix, atype, fps, poses, frame_map=None, size=None, sound=None):
+    def __init__(self, suffix, atype, fps, poses, frame_map=None, size=None, sound=None, draw=None):
+        self.draw = draw              # another drawing than the element's own (the apple's puff)
         self.suffix = suffix
         self.atype = atype
         self.fps = fps
@@ -131,8 +132,8 @@ def owl_anims():
                   "bob": 8 * (0.5 - 0.5 * math.cos(2 * math.pi * k / 6)), "beak": 1.0 if k in (2, 3, 4) else 0.3}
                  for k in range(6)]
     win = Anim("win", 3, 12, win_poses, [0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5], sound="owl_win")
-    lose_poses = [{"sad": 0.5}, {"sad": 1.0, "shake": -3}, {"sad": 1.0, "shake": 3}, {"sad": 1.0, "lid": 0.7},
-                  {"sad": 1.0, "tilt": -8}]
+    lose_poses = [{"sad": 0.5}, {"sad": 1.0, "shake": -3}, {"sad": 1.0, "shake": 3}, {"sad": 1.0, "tear": 0.5},
+                  {"sad": 1.0, "tilt": -8, "tear": 1.0}]
     lose = Anim("lose", 2, 12, lose_poses, [0, 1, 2, 1, 2, 1, 2, 3, 3, 4, 4, 4, 4, 3], sound="owl_lose")
     return [wait, wait2, win, lose]
 
@@ -218,7 +219,8 @@ def catalogue():
              note="the owl, static; apples wait at (+20,-30) from its placement point"))
     add(Elem("elem_pomme.xml", "pomme", (32, 32), C.draw_apple, 2, [fx_circle("apple", 16, 18, 14)],
              anchor=(0.5, 14 / 32.0),
-             anims=[Anim("lose", 2, 15, [{"t": k / 9.0} for k in range(10)], size=(64, 64), sound="apple_fail")],
+             anims=[Anim("lose", 2, 15, [{"t": k / 9.0} for k in range(10)], size=(64, 64), sound="apple_fail",
+                         draw=C.draw_apple_fail)],
              note="the apple; waits static, becomes dynamic when thrown"))
     # nuisances
     add(Elem("elem_grenouille.xml", "grenouille", (72, 60), C.draw_frog, 3,
@@ -373,12 +375,12 @@ def element_xml(e):
     return "\n".join(lines) + "\n"
 
 
-def render(e, pose, size=None):
+def render(e, pose, size=None, draw=None):
     w, h = size or e.size
     s, c = surface(w, h)
     p = dict(e.pose)
     p.update(pose)
-    e.draw(c, w, h, p)
+    (draw or e.draw)(c, w, h, p)
     return s
 
 
@@ -403,7 +405,7 @@ def build(names):
         write_text(xml, element_xml(e))
         names += [rel(xml), rel(png), rel(shp)]
         for a in e.anims:
-            drawings = [render(e, pose, a.size) for pose in a.poses]
+            drawings = [render(e, pose, a.size, a.draw) for pose in a.poses]
             pack_sheet(drawings, a.frame_map, e.frame_fmt(a), e.anim_name(a), ANIM_DIR)
             names += [rel(os.path.join(ANIM_DIR, e.anim_name(a) + ".png")),
                       rel(os.path.join(ANIM_DIR, e.anim_name(a) + ".plist"))]
@@ -417,6 +419,31 @@ def build(names):
         if e.next_xml and e.next_xml not in files:
             raise SystemExit("element %s names a missing NextXML %s" % (e.xml, e.next_xml))
     return cat
+
+
+def catalogue_doc(cat):
+    """A page for level authors: every element file with its type, size and use."""
+    out = ["# Element catalogue\n",
+           "Made by assets-src/elements/build (do not edit by hand). Pictures are in",
+           "assets/FromEditor/XANU_LIVE/GFX/Elements/, element files in XMLDatas/Elements/.",
+           "Sizes are picture pixels; a level's PosX/PosY place the anchor point (here the picture",
+           "centre unless said otherwise). Place decor with level Type 4. Links: a trigger's or a warp",
+           "entry's Output is the ElemIndex of its target.\n",
+           "| element file | type | fixed | size | hit/armor | animations | use |",
+           "|---|---|---|---|---|---|---|"]
+    for e in cat:
+        anims = ", ".join("%s(%d)" % (a.suffix, a.atype) for a in e.anims) or "-"
+        dmg = "-" if e.armor is None and e.hit is None else "%s/%s" % (_num(e.hit or 0), _num(e.armor or 0))
+        if e.next_xml:
+            dmg += " then " + e.next_xml
+        anchor = "" if e.anchor == (0.5, 0.5) else " anchor (%.3g, %.3g)" % e.anchor
+        out.append("| %s | %d | %s | %dx%d%s | %s | %s | %s |" % (e.xml, e.typ, "yes" if e.fixed else "no",
+                                                             e.size[0], e.size[1], anchor, dmg, anims, e.note))
+    out.append("")
+    out.append("Materials (density, friction, restitution): " +
+               "; ".join("%s %s" % (k, "/".join(_num(x) for x in v)) for k, v in MAT.items()) + ".")
+    out.append("A thrown apple weighs about 0.6 kg: a throw of power 5 leaves at about 8.4 m/s (1180 px/s).")
+    return "\n".join(out) + "\n"
 
 
 def anim_sounds(cat):
