@@ -1,0 +1,226 @@
+"""The level backgrounds of the three worlds and the help pictures of the levels that teach
+a gadget, in the group folder FromEditor/XANU_LIVE (GFX/Backgrounds and GFX/Tutorials).
+
+Backgrounds are larger than the 1024 x 640 play area so that wide or tall levels pan them with
+parallax; their bottom edge is the level's ground line, the horizon sits low.
+A help picture is shown by a level whose name (its "Name") is the picture's name without ".png";
+its text is the localized "tuto_" + that name.
+"""
+import math
+import os
+
+import cairo
+
+import owlart
+import scenery
+from gfxlib import (P, ASSETS, surface, save, rrect, circle, ellipse, poly, lin, rad, fill, stroke,
+                    fill_outline, soft_shadow, blit, rng, from_pil, rounded_poly)
+from ingame import apple, sparkle
+from PIL import Image
+
+GROUP = "FromEditor/XANU_LIVE"
+BG_W, BG_H = 1600, 960
+BACKGROUNDS = {1: "bg_world_01.png", 2: "bg_world_02.png", 3: "bg_world_03.png"}
+ELEMENT_PICS = os.path.join(ASSETS, GROUP, "GFX", "Elements")
+
+
+def level_background(world):
+    w, h = BG_W, BG_H
+    mood = scenery.MOODS[world]
+    s, c = surface(w, h)
+    scenery.sky(c, w, h, mood, horizon=0.82)
+    scenery.stars(c, w, h, 70 + world, n=420, max_y=0.72, size=1.2)
+    scenery.moon(c, w, h, w * (0.2 + 0.3 * (world - 1)), h * 0.2, 70)
+    if world == 3:
+        # a low harvest moon glow over the horizon
+        ellipse(c, w * 0.5, h * 0.8, w * 0.6, h * 0.25)
+        fill(c, rad(w * 0.5, h * 0.8, 0, w * 0.6, [(0, P.ORANGE, 0.25), (1, P.ORANGE, 0.0)]))
+    c.rectangle(0, h * 0.5, w, h * 0.4)
+    fill(c, lin(0, h * 0.5, 0, h * 0.85, [(0, mood["haze"], 0.0), (1, mood["haze"], 0.28)]))
+    scenery.hills(c, w, h, mood, 200 + world, levels=((0.72, 90), (0.8, 70), (0.88, 50)))
+    r = rng(300 + world)
+    for i in range(14):
+        x = w * (i + r.uniform(0.1, 0.9)) / 14
+        scenery.apple_tree(c, x, h * 0.83, r.uniform(60, 85), mood, 800 + i + world * 50, silhouette=True)
+    c.rectangle(0, h * 0.78, w, h * 0.22)
+    fill(c, lin(0, h * 0.78, 0, h, [(0, mood["hills"][2], 0.0), (0.25, mood["hills"][2], 0.6),
+                                    (1, mood["hills"][3], 0.95)]))
+    for i in range(6):
+        x = w * (i + r.uniform(0.2, 0.8)) / 6
+        scenery.apple_tree(c, x, h * 0.965 + r.uniform(-6, 6), r.uniform(105, 140), mood, 900 + i + world * 50)
+    if world == 2:
+        scenery.snow_caps(c, w, h, h * 0.95, 17)
+        scenery.snowflakes(c, w, h, 23, n=520, size=1.2)
+    else:
+        scenery.hill_path(c, w, h, h * 0.965, 10, 31 + world, n=9)
+        g = mood["ground"]
+        fill(c, lin(0, h * 0.95, 0, h, [(0, g), (1, P.mix(g, P.NIGHT_DEEP, 0.5))]))
+        scenery.grass_tufts(c, w, h * 0.985, 8 + world, col=P.mix(g, P.LEAF, 0.3), n=90)
+    if world == 3:
+        scenery.fence(c, 80, 520, h * 0.99, 1.0)
+    scenery.fireflies(c, w, h, 50 + world, n=36, y_range=(0.55, 0.95), size=1.2)
+    save(s, "%s/GFX/Backgrounds/%s" % (GROUP, BACKGROUNDS[world]), opaque=True)
+
+
+# ---------------------------------------------------------------- help pictures
+
+HW, HH = 520, 330
+
+
+def element_pic(name, scale=1.0):
+    """A picture of the element generator, or None when it is not there."""
+    p = os.path.join(ELEMENT_PICS, name)
+    if not os.path.exists(p):
+        return None
+    im = Image.open(p).convert("RGBA")
+    if scale != 1.0:
+        im = im.resize((max(1, int(im.width * scale)), max(1, int(im.height * scale))), Image.LANCZOS)
+    return from_pil(im)
+
+
+def put(c, name, x, y, scale=1.0, rot=0.0):
+    s = element_pic(name, scale)
+    if s is None:
+        apple(c, x, y, 18 * scale)
+        return
+    c.save()
+    c.translate(x, y)
+    c.rotate(rot)
+    c.set_source_surface(s, -s.get_width() / 2, -s.get_height() / 2)
+    c.paint()
+    c.restore()
+
+
+def card(world=1):
+    s, c = surface(HW, HH)
+
+    def frame(cc):
+        rrect(cc, 12, 10, HW - 24, HH - 26, 36)
+    soft_shadow(c, HW, HH, frame, 0, 8, 10, 0.6)
+    c.save()
+    frame(c)
+    c.clip()
+    scenery.night_scene(c, HW, HH, world=world, seed=600 + world, moon_at=(0.85, 0.2), moon_r=24,
+                        trees=False)
+    c.restore()
+    frame(c)
+    stroke(c, P.GOLD, 5)
+    return s, c
+
+
+def dotted_path(c, pts, col=P.TEXT):
+    for i, (x, y) in enumerate(pts):
+        circle(c, x, y, 5.5)
+        fill(c, (P.OUTLINE, 0.6))
+        circle(c, x, y, 3.8)
+        fill(c, col)
+
+
+def arc_pts(x0, y0, x1, y1, lift, n=10):
+    return [(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t - lift * math.sin(math.pi * t)) for t in
+            [(i + 0.5) / n for i in range(n)]]
+
+
+def finger(c, x, y, k=0.7):
+    c.save()
+    c.translate(x, y)
+    c.scale(k, k)
+    for (xx, yy, ww, hh, rr) in ((-11, 0, 22, 70, 11), (-31, 50, 62, 66, 22), (-39, 60, 22, 34, 11)):
+        rrect(c, xx, yy, ww, hh, rr)
+    c.set_source_rgba(*P.rgba(P.OUTLINE, 1))
+    c.set_line_width(7)
+    c.stroke_preserve()
+    fill(c, lin(-40, 0, 40, 0, [(0, "#ffe2c2"), (1, "#f0b98a")]))
+    c.restore()
+
+
+def curved_arrow(c, x0, y0, x1, y1, bend=-40):
+    mx, my = (x0 + x1) / 2, (y0 + y1) / 2 + bend
+    for col, wd in ((P.OUTLINE, 11), (P.GOLD_LIGHT, 5)):
+        c.move_to(x0, y0)
+        c.curve_to(mx, my, mx, my, x1, y1)
+        stroke(c, col, wd)
+    a = math.atan2(y1 - my, x1 - mx)
+    tip = [(x1 + 12 * math.cos(a), y1 + 12 * math.sin(a)),
+           (x1 + 12 * math.cos(a + 2.4), y1 + 12 * math.sin(a + 2.4)),
+           (x1 + 12 * math.cos(a - 2.4), y1 + 12 * math.sin(a - 2.4))]
+    poly(c, tip)
+    fill_outline(c, P.GOLD_LIGHT, width=3)
+
+
+def help_thrower():
+    s, c = card()
+    put(c, "lanceur_fixe.png", 330, 220, 1.0)
+    dotted_path(c, arc_pts(70, 210, 305, 200, 90))
+    dotted_path(c, arc_pts(340, 180, 470, 120, 60, 6), P.GOLD_LIGHT)
+    put(c, "pomme.png", 60, 220)
+    put(c, "grenouille.png", 460, 110, 0.8)
+    save(s, "%s/GFX/Tutorials/Help_Thrower.png" % GROUP)
+
+
+def help_thrower_angle():
+    s, c = card()
+    put(c, "lanceur_angle.png", 260, 200, 1.1)
+    c.new_sub_path()
+    c.arc(260, 200, 92, math.radians(200), math.radians(340))
+    stroke(c, P.OUTLINE, 12, 0.6)
+    c.new_sub_path()
+    c.arc(260, 200, 92, math.radians(200), math.radians(340))
+    stroke(c, P.TEXT, 5)
+    curved_arrow(c, 190, 120, 330, 120, -40)
+    finger(c, 350, 120, 0.65)
+    save(s, "%s/GFX/Tutorials/Help_ThrowerAngle.png" % GROUP)
+
+
+def help_thrower_power():
+    s, c = card()
+    put(c, "lanceur_force.png", 220, 220, 1.1)
+    for i in range(6):
+        col = P.mix(P.LEAF_LIGHT, P.APPLE, i / 5.0)
+        rrect(c, 320, 230 - i * 24, 40, 18, 6)
+        fill_outline(c, col, width=3)
+    curved_arrow(c, 400, 240, 400, 110, 0)
+    finger(c, 420, 110, 0.65)
+    save(s, "%s/GFX/Tutorials/Help_ThrowerPower.png" % GROUP)
+
+
+def help_warp():
+    s, c = card()
+    put(c, "warp_entree.png", 150, 200, 1.0)
+    put(c, "warp_sortie.png", 390, 130, 1.0)
+    dotted_path(c, arc_pts(40, 240, 130, 205, 40, 4))
+    curved_arrow(c, 190, 180, 345, 140, -70)
+    dotted_path(c, arc_pts(410, 120, 480, 200, 40, 4), P.GOLD_LIGHT)
+    save(s, "%s/GFX/Tutorials/Help_Warp.png" % GROUP)
+
+
+def help_trigger():
+    s, c = card()
+    put(c, "interrupteur.png", 140, 250, 1.2)
+    put(c, "plateforme_mobile.png", 360, 200, 0.8)
+    dotted_path(c, arc_pts(40, 200, 130, 240, 70, 5))
+    curved_arrow(c, 300, 160, 420, 160, 0)
+    curved_arrow(c, 420, 240, 300, 240, 0)
+    save(s, "%s/GFX/Tutorials/Help_Trigger.png" % GROUP)
+
+
+def help_snowball():
+    s, c = card(2)
+    put(c, "boule_neige.png", 250, 150, 1.4)
+    put(c, "chauvesouris.png", 400, 240, 0.8)
+    dotted_path(c, arc_pts(60, 230, 240, 160, 80, 7))
+    curved_arrow(c, 275, 175, 370, 225, -10)
+    for (x, y) in ((380, 200), (430, 210)):
+        sparkle(c, x, y, 12, 1.0, "#cfefff")
+    save(s, "%s/GFX/Tutorials/Help_Snowball.png" % GROUP)
+
+
+def build():
+    for world in (1, 2, 3):
+        level_background(world)
+    help_thrower()
+    help_thrower_angle()
+    help_thrower_power()
+    help_warp()
+    help_trigger()
+    help_snowball()
