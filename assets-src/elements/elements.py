@@ -225,17 +225,17 @@ def catalogue():
     # nuisances
     add(Elem("elem_grenouille.xml", "grenouille", (72, 60), C.draw_frog, 3,
              [fx_poly("creature", [(10, 44), (14, 28), (24, 10), (48, 10), (58, 28), (62, 44), (54, 57), (18, 57)])],
-             fixed=False, hit=1, armor=0.3, anims=creature_anims("frog"), note="frog, dynamic, sits on things"))
+             fixed=False, hit=1, armor=0.5, anims=creature_anims("frog"), note="frog, dynamic, sits on things"))
     add(Elem("elem_chauvesouris.xml", "chauvesouris", (96, 64), C.draw_bat, 3,
              [fx_poly("creature", ell(48, 38, 15, 19)),
               fx_poly("creature", [(34, 30), (6, 26), (30, 44)], [(62, 30), (66, 44), (90, 26)])],
-             fixed=True, hit=1, armor=0.5, anims=creature_anims("bat"), note="bat, hovers in place"))
+             fixed=True, hit=1, armor=0.6, anims=creature_anims("bat"), note="bat, hovers in place"))
     add(Elem("elem_chenille.xml", "chenille", (88, 44), C.draw_caterpillar, 3,
              [fx_poly("creature", [(4, 40), (4, 26), (14, 18), (66, 10), (80, 12), (86, 24), (82, 40)])],
-             fixed=False, hit=1, armor=0.3, anims=creature_anims("caterpillar"), note="caterpillar, dynamic"))
+             fixed=False, hit=1, armor=0.5, anims=creature_anims("caterpillar"), note="caterpillar, dynamic"))
     add(Elem("elem_guepe.xml", "guepe", (72, 64), C.draw_wasp, 3,
              [fx_poly("creature", ell(30, 36, 14, 13)), fx_poly("creature", ell(46, 44, 15, 11))],
-             fixed=True, hit=1, armor=0.8, anims=creature_anims("wasp"), note="wasp, hovers; needs a firm hit"))
+             fixed=True, hit=1, armor=0.9, anims=creature_anims("wasp"), note="wasp, hovers; needs a firm hit"))
     # wood: a crate that cracks in three stages, planks and a beam
     for st, arm, nxt in ((1, 1.5, "elem_caisse_bois_2.xml"), (2, 1.0, "elem_caisse_bois_3.xml"), (3, 0.6, None)):
         add(Elem("elem_caisse_bois_%d.xml" % st, "caisse_bois_%d" % st, (64, 64), T.draw_crate, 0,
