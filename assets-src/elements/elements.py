@@ -138,6 +138,11 @@ def owl_anims():
     return [wait, wait2, win, lose]
 
 
+# A dying nuisance plays its lose animation once, then waits 2 s and fades out over 1 s; the
+# animation lasts those 3 s so the creature never springs back to its living picture meanwhile.
+LOSE_MAP = [0, 1, 2, 3, 4, 5, 6, 7] + [4, 5, 6, 7] * 7
+
+
 def creature_anims(kind):
     """Idle, hit and lose animations of a nuisance; kind picks the poses that suit it."""
     if kind == "frog":
@@ -152,7 +157,7 @@ def creature_anims(kind):
         lose = Anim("lose", 2, 12, [{"dead": True, "squash": 0.3 * (k / 3.0), "mouth": "flat",
                                      "stars": k * 0.9} for k in range(4)] +
                     [{"dead": True, "squash": 0.5, "mouth": "flat", "stars": k * 0.9} for k in range(4, 8)],
-                    [0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7], sound="frog_lose")
+                    LOSE_MAP, sound="frog_lose")
     elif kind == "bat":
         flaps = [{"flap": math.sin(2 * math.pi * k / 8), "dy": -2 * math.sin(2 * math.pi * k / 8)} for k in range(8)]
         wait = Anim("wait", 1, 14, flaps, [0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7], sound="bat_wait")
@@ -161,7 +166,7 @@ def creature_anims(kind):
                    [0, 1, 2, 3, 0, 1, 2, 3], sound="bat_col")
         lose = Anim("lose", 2, 12, [{"dead": True, "fold": min(1.0, k / 4.0), "flap": -0.5, "mouth": "flat",
                                      "stars": k * 0.9, "dy": min(6, k * 1.5)} for k in range(8)],
-                    [0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7], sound="bat_lose")
+                    LOSE_MAP, sound="bat_lose")
         wait2 = None
     elif kind == "caterpillar":
         waves = [{"wave": 2 * math.pi * k / 8} for k in range(8)]
@@ -172,7 +177,7 @@ def creature_anims(kind):
                    [0, 1, 2, 1, 2, 3, 3, 3], sound="caterpillar_col")
         lose = Anim("lose", 2, 12, [{"dead": True, "flat": min(1.0, k / 3.0), "amp": 0.0, "mouth": "flat",
                                      "stars": k * 0.9} for k in range(8)],
-                    [0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7], sound="caterpillar_lose")
+                    LOSE_MAP, sound="caterpillar_lose")
         wait2 = None
     else:  # wasp
         buzz = [{"buzz": k * 2.1, "dy": 2 * math.sin(k * math.pi / 3)} for k in range(6)]
@@ -180,7 +185,7 @@ def creature_anims(kind):
         col = Anim("col", 4, 16, [{"buzz": k * 2.1, "spiral": k * 1.5, "mouth": "o"} for k in range(4)],
                    [0, 1, 2, 3, 0, 1, 2, 3], sound="wasp_col")
         lose = Anim("lose", 2, 12, [{"dead": True, "buzz": 0.0, "stars": k * 0.9, "dy": min(8, k * 2)} for k in range(8)],
-                    [0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7], sound="wasp_lose")
+                    LOSE_MAP, sound="wasp_lose")
         wait2 = None
     return [a for a in (wait, wait2, col, lose) if a is not None]
 
