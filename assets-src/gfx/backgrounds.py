@@ -30,7 +30,9 @@ def level_background(world):
     s, c = surface(w, h)
     scenery.sky(c, w, h, mood, horizon=0.82)
     scenery.stars(c, w, h, 70 + world, n=420, max_y=0.72, size=1.2)
-    scenery.moon(c, w, h, w * (0.2 + 0.3 * (world - 1)), h * 0.2, 70)
+    # a level shows the background's lower left part first (its bottom left corner is the level's),
+    # so the moon sits there; the rest is more sky and orchard for wide and tall levels
+    scenery.moon(c, w, h, (380, 720, 560)[world - 1], h - 470, 64)
     if world == 3:
         # a low harvest moon glow over the horizon
         ellipse(c, w * 0.5, h * 0.8, w * 0.6, h * 0.25)
@@ -48,6 +50,9 @@ def level_background(world):
     for i in range(6):
         x = w * (i + r.uniform(0.2, 0.8)) / 6
         scenery.apple_tree(c, x, h * 0.965 + r.uniform(-6, 6), r.uniform(105, 140), mood, 900 + i + world * 50)
+    # keep the orchard behind the play: a veil of night over the near trees
+    c.rectangle(0, h * 0.6, w, h * 0.4)
+    fill(c, lin(0, h * 0.6, 0, h, [(0, mood["sky"][1], 0.0), (0.5, mood["sky"][1], 0.35), (1, P.NIGHT_DEEP, 0.45)]))
     if world == 2:
         scenery.snow_caps(c, w, h, h * 0.95, 17)
         scenery.snowflakes(c, w, h, 23, n=520, size=1.2)

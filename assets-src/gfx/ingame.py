@@ -64,7 +64,7 @@ def hud():
         circle(c, x, y, r.choice((0.8, 1.1, 1.5)))
         fill(c, (P.STAR, r.uniform(0.2, 0.6)))
     # slots behind the pause and sound buttons and the apple counter
-    for cy, hh in ((50, 96), (160, 96), (400, 200)):
+    for cy, hh in ((50, 96), (160, 96), (490, 240)):
         rrect(c, 8, cy - hh / 2, 92, hh, 22)
         fill(c, (P.NIGHT_DEEP, 0.55))
         rrect(c, 8, cy - hh / 2, 92, hh, 22)
