@@ -51,6 +51,11 @@ void readElemList(const pugi::xml_node& list, std::vector<LevelElemData>& out) {
 
 } // namespace
 
+float parallaxRatio(float backgroundExtent, float levelExtent, float viewExtent) {
+    if (!(backgroundExtent < levelExtent) || backgroundExtent < viewExtent) return 0.f;
+    return (backgroundExtent - viewExtent) / (levelExtent - viewExtent);
+}
+
 std::string findLevelFile(const std::string& name) {
     eng::FileUtils& fu = eng::FileUtils::instance();
     const std::string downloaded = downloadedLevelPath(name);

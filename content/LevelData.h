@@ -50,6 +50,24 @@ struct LevelData {
     std::vector<LevelElemData> elements; // in file order: the order they are created in
 };
 
+// How far the background moves for each pixel of camera travel on one axis: 0 when the picture
+// is at least as large as the level or smaller than the view (1024 wide, 640 high), else
+// (picture - view) / (level - view). Never divides by zero.
+float parallaxRatio(float backgroundExtent, float levelExtent, float viewExtent);
+inline float parallaxRatioX(float backgroundWidth, float levelWidth) {
+    return parallaxRatio(backgroundWidth, levelWidth, 1024.f);
+}
+inline float parallaxRatioY(float backgroundHeight, float levelHeight) {
+    return parallaxRatio(backgroundHeight, levelHeight, 640.f);
+}
+
+// A thrower's angle limits are written for the accessory lying flat; placed at `angle`
+// (radians) they turn with it. Unset limits (-4000) stay unset.
+template <class ThrowRecord> void makeThrowLimitsRelative(ThrowRecord& t, float angle) {
+    if (t.MinAngle != kUnsetValue) t.MinAngle += angle;
+    if (t.MaxAngle != kUnsetValue) t.MaxAngle += angle;
+}
+
 // Where a level file is read from: the downloaded copy in the writable folder when it exists,
 // else the shipped copy (full path). "" when neither exists.
 std::string findLevelFile(const std::string& name);

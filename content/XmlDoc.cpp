@@ -139,6 +139,17 @@ std::string replaceCommas(std::string text) {
     return text;
 }
 
+std::string replaceString(const std::string& text, const std::string& from, const std::string& to) {
+    if (from.empty()) return text;
+    std::string out = text;
+    size_t pos = 0;
+    while ((pos = out.find(from, pos)) != std::string::npos) {
+        out.replace(pos, from.size(), to);
+        pos += to.size();
+    }
+    return out;
+}
+
 double readDecimalComma(const std::string& text) { return readDecimal(replaceCommas(text)); }
 
 float toFloat(double v) {

@@ -32,6 +32,9 @@ double readDecimal(const std::string& text);
 double readDecimalComma(const std::string& text);
 // Every "," turned into ".".
 std::string replaceCommas(std::string text);
+// A copy of text with every `from` replaced by `to`, left to right; the search goes on after
+// the inserted text, so a `to` that holds `from` cannot loop. An empty `from` changes nothing.
+std::string replaceString(const std::string& text, const std::string& from, const std::string& to);
 
 // A double brought into float range (beyond it, the largest float of that sign), so that an
 // absurd number in a file never turns into an infinity.

@@ -207,6 +207,42 @@ TEST(LevelData, BadInputLoadsNothingOrWhatItCan) {
     EXPECT_EQ(level.elements[0].PosZ, -2147483647 - 1);
 }
 
+TEST(LevelData, ParallaxRatioOnlyForBackgroundsBetweenViewAndLevel) {
+    const struct {
+        float background, level;
+        bool horizontal;
+        float expected;
+    } cases[] = {
+        {1136.f, 2000.f, true, (1136.f - 1024.f) / (2000.f - 1024.f)},
+        {1000.f, 2000.f, true, 0.f},  // narrower than the view
+        {2000.f, 2000.f, true, 0.f},  // as wide as the level
+        {1024.f, 1024.f, true, 0.f},
+        {0.f, 2000.f, true, 0.f},     // no background picture
+        {1500.f, -1.f, true, 0.f},    // level without a width
+        {800.f, 960.f, false, (800.f - 640.f) / (960.f - 640.f)},
+        {639.f, 960.f, false, 0.f},
+    };
+    for (const auto& c : cases) {
+        float r = c.horizontal ? parallaxRatioX(c.background, c.level) : parallaxRatioY(c.background, c.level);
+        EXPECT_FLOAT_EQ(r, c.expected) << c.background << " in " << c.level;
+    }
+}
+
+TEST(LevelData, ThrowLimitsTurnWithThePlacementUnlessUnset) {
+    struct Limits {
+        float MinAngle, MaxAngle;
+    };
+    const float angle = static_cast<float>(-30 * kDegToRad);
+    Limits set{0.5f, -0.5f};
+    makeThrowLimitsRelative(set, angle);
+    EXPECT_FLOAT_EQ(set.MinAngle, 0.5f - 0.5235988f);
+    EXPECT_FLOAT_EQ(set.MaxAngle, -0.5f - 0.5235988f);
+    Limits unset{-4000.f, -4000.f};
+    makeThrowLimitsRelative(unset, angle);
+    EXPECT_FLOAT_EQ(unset.MinAngle, -4000.f);
+    EXPECT_FLOAT_EQ(unset.MaxAngle, -4000.f);
+}
+
 TEST_F(LevelDataFiles, DownloadedCopyComesBeforeTheShippedOne) {
     LevelData level;
     ASSERT_TRUE(readLevelData("both.xml", level));
