@@ -14,6 +14,7 @@
 namespace eng {
 
 class ActionManager;
+class KeypadDispatcher;
 class RenderQueue;
 class Renderer;
 class Scene;
@@ -83,6 +84,7 @@ public:
     Scheduler& scheduler() { return *scheduler_; }
     ActionManager& actionManager() { return *actions_; }
     TouchDispatcher& touchDispatcher() { return *touches_; }
+    KeypadDispatcher& keypadDispatcher() { return *keypad_; }
 
 private:
     Director();
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<TouchDispatcher> touches_;
+    std::unique_ptr<KeypadDispatcher> keypad_;
     std::vector<Event> events_;
     Renderer* renderer_ = nullptr;
     Size design_{1136.f, 640.f};

@@ -1,0 +1,108 @@
+#include "engine/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+std::vector<Texture*>& registry() {
+    static std::vector<Texture*> all;
+    return all;
+}
+
+SDL_Surface* toRGBA32(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+void initImage() {
+    static bool done = false;
+    if (!done) {
+        IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        done = true;
+    }
+}
+} // namespace
+
+Texture* Texture::createFromSurface(SDL_Surface* surface) {
+    SDL_Surface* s = toRGBA32(surface);
+    if (!s) return nullptr;
+    if (s->w <= 0 || s->h <= 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    Texture* t = new Texture;
+    t->surface_ = s;
+    t->width_ = s->w;
+    t->height_ = s->h;
+    registry().push_back(t);
+    return autoreleased(t);
+}
+
+Texture* Texture::createFromFile(const std::string& fullPath) {
+    if (fullPath.empty()) return nullptr;
+    initImage();
+    SDL_Surface* s = IMG_Load(fullPath.c_str());
+    if (!s) return nullptr;
+    Texture* t = createFromSurface(s);
+    if (t) t->path_ = fullPath;
+    return t;
+}
+
+Texture* Texture::createFromPixels(int w, int h, const unsigned char* rgba) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || !rgba) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_LockSurface(s);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, rgba + size_t(y) * w * 4, size_t(w) * 4);
+    SDL_UnlockSurface(s);
+    return createFromSurface(s);
+}
+
+Texture::~Texture() {
+    for (auto& h : handles_)
+        if (h.destroy) h.destroy(h.handle);
+    handles_.clear();
+    if (surface_) SDL_FreeSurface(surface_);
+    auto& all = registry();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void Texture::setBackendHandle(const void* owner, void* handle, std::function<void(void*)> destroy) {
+    dropBackendHandle(owner);
+    handles_.push_back(Handle{owner, handle, std::move(destroy)});
+}
+
+void* Texture::backendHandle(const void* owner) const {
+    for (auto& h : handles_)
+        if (h.owner == owner) return h.handle;
+    return nullptr;
+}
+
+void Texture::dropBackendHandle(const void* owner) {
+    for (size_t i = 0; i < handles_.size(); ++i) {
+        if (handles_[i].owner == owner) {
+            Handle h = std::move(handles_[i]);
+            handles_.erase(handles_.begin() + long(i));
+            if (h.destroy) h.destroy(h.handle);
+            return;
+        }
+    }
+}
+
+void Texture::dropAllBackendHandles(const void* owner) {
+    for (Texture* t : registry()) t->dropBackendHandle(owner);
+}
+
+std::vector<Texture*> Texture::liveTextures() { return registry(); }
+
+} // namespace eng
