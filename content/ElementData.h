@@ -74,7 +74,13 @@ struct AccessoryData {
 };
 
 // One element file. Field names are the file's; the GE... helpers give what the element's
-// properties of the same name become.
+// properties of the same name become. The level scene builds an element from it in this order:
+// register every anim of `anims` (sheet, frames 1..FramesCount, delayPerFrame, back to the
+// previous frame at the end, replacing a cached one of the same name); create the element from
+// imagePath(); GEPlistName, GEType (3: a nuisance), GEFixed; GEInitHitPoints / GEArmorPoints
+// when not -1; GEHasNextStatus and GENextXMLName; GEDestroyedOnNuisance := DestroyedOnImpact;
+// setNewAnimation for each anim whose AnimType is not -1, in order; GETotalHitPoints :=
+// TotalHitPoints when HitPointsTaken; with HasAccessoryDatas, accessory.applyTo(GEThrowDatas).
 struct ElementData {
     std::string Image;
     int Type = -1;
