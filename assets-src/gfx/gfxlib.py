@@ -81,11 +81,14 @@ def from_pil(img):
     return s
 
 
-def save(s, rel, opaque=False):
-    """Writes a surface (or PIL image) as an optimised PNG under assets/."""
+def save(s, rel, opaque=False, palette=False):
+    """Writes a surface (or PIL image) as an optimised PNG under assets/. palette: store it with
+    256 colours (flat art such as animation sheets keeps its look at a fraction of the size)."""
     img = s if isinstance(s, Image.Image) else to_pil(s)
     if opaque:
         img = img.convert("RGB")
+    if palette:
+        img = img.convert("RGBA").quantize(colors=256, method=Image.Quantize.FASTOCTREE)
     p = out_path(rel)
     bio = io.BytesIO()
     img.save(bio, "PNG", optimize=True)
@@ -352,7 +355,7 @@ def _plist_header():
             '<plist version="1.0">\n')
 
 
-def write_sheet(plist_rel, frame_names, drawings, mapping=None, pad=2, max_w=2048):
+def write_sheet(plist_rel, frame_names, drawings, mapping=None, pad=2, max_w=2048, palette=True):
     """Packs drawings (PIL images or cairo surfaces) into one texture beside the plist.
 
     frame_names: every frame name the game asks for, in order.
@@ -392,7 +395,7 @@ def write_sheet(plist_rel, frame_names, drawings, mapping=None, pad=2, max_w=204
     for i, im in enumerate(imgs):
         sheet.paste(im, rects[i][:2])
     png_rel = os.path.splitext(plist_rel)[0] + ".png"
-    save(sheet, png_rel)
+    save(sheet, png_rel, palette=palette)
     out = [_plist_header(), "<dict>\n\t<key>frames</key>\n\t<dict>\n"]
     for name, di in zip(frame_names, mapping):
         x, y, w, h = rects[di]

@@ -324,8 +324,8 @@ def explosion_sheet():
         if t < 0.45:
             u = t / 0.45
             circle(c, cx, cy, 20 + 50 * u)
-            fill(c, rad(cx, cy, 0, 20 + 50 * u, [(0, "#fffbe6", 0.9 * (1 - u)), (0.5, P.GOLD, 0.6 * (1 - u)),
-                                                   (1, P.ORANGE, 0.0)]))
+            fill(c, rad(cx, cy, 0, 20 + 50 * u, [(0, P.GOLD_LIGHT, 0.9 * (1 - u)), (0.55, P.ORANGE, 0.55 * (1 - u)),
+                                                   (1, P.APPLE, 0.0)]))
         # ring
         if t < 0.7:
             u = t / 0.7
