@@ -1,0 +1,411 @@
+// The layer that runs one level: it reads the level file, builds every element and its body,
+// shows the HUD, and runs the play (aiming, contacts, the frame update, accessories, camera,
+// outcome, pause and the tutorial). One header for the whole class; each concern lives in its
+// own GameScene*.cpp. Built by the loading scene for scene ids 3 (normal play) and 13 (tutorial).
+#pragma once
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Color.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/Ptr.h"
+#include "engine/Size.h"
+#include "engine/Sprite.h"
+#include "engine/Vec2.h"
+
+namespace eng {
+class Scene;
+class Touch;
+} // namespace eng
+
+namespace noctelle {
+
+class GameElement;
+class GEContactListener;
+
+// Screen positions of the level's edges (the camera moves them together with the element layer).
+struct LevelEdges {
+    float left = 0.f;
+    float right = 0.f;
+    float top = 0.f;
+    float bottom = 0.f;
+};
+
+class GameScene : public eng::Layer {
+public:
+    // =========================================================================================
+    // level set-up and HUD
+    // =========================================================================================
+    // The level of Singleton's LevelXML, set up and started; nullptr if the layer cannot be made.
+    static GameScene* create();
+    // A scene holding one GameScene.
+    static eng::Scene* scene();
+    bool init();
+
+    // Members and Singleton in-game values to their start values, the arrays, the scene graph,
+    // the constants and the four shared animations.
+    void initDatasScene();
+    // HUD: background, pause and sound buttons, times sign, apple counter; the stored sound state.
+    void createInterface();
+    // Finds the owl and puts the owl touch zone where the apples will wait.
+    void createPlayerStuff();
+    // First element of type 1 (owl) / 2 (apple) from index 0, -1 when none.
+    int getPlayerIndex() const;
+    int getProjectileIndex() const;
+    // Starts play once: idle animations, level help panel, frame update, apple icon, first apple.
+    void startGame();
+    // startGame, then allowTouch.
+    void endShowElements();
+    void allowTouch() { TouchAllowed = true; }
+    // "%i" of the apples left, never below 0.
+    void updateProjectileCountLabel();
+    // The sound toggle: volumes, which button shows, the stored "soundIsDisabled".
+    void enableSound(eng::Ref* sender = nullptr);
+    void disableSound(eng::Ref* sender = nullptr);
+    // Sound effects of the level (and the world's ambient music, started looping).
+    void preloadSFX();
+    void unloadSFX();
+    // Stops the effects, unloads them, empties the arrays, destroys the world and its listener.
+    void onExit() override;
+
+    // The "level" object of the headless driver's `state` line.
+    std::string stateJson() const;
+
+    // =========================================================================================
+    // level loading
+    // =========================================================================================
+    // Loads the level named by Singleton's LevelXML (the downloaded copy first), creates its
+    // elements and background, then physics, the owl, a restart's accessories and the tutorial.
+    void readLevelXML();
+    // Copy of text with every `from` replaced by `to`.
+    static std::string replaceString(const std::string& text, const std::string& from, const std::string& to);
+
+    // =========================================================================================
+    // element loading
+    // =========================================================================================
+    // Builds one element from its element file, adds it to the element layer and to Elements.
+    // False, and nothing created, when the file cannot be read or holds no element.
+    bool initNewElementWithXML(const std::string& file);
+    // A decor picture from an element file, in the element layer; nullptr when unreadable.
+    eng::Sprite* initNewDecorWithXML(const std::string& file);
+    // Hit points of the file plus those of its "NextXML" chain (each file counted once).
+    float getTotalHitPoints(const std::string& file);
+
+    // =========================================================================================
+    // physics
+    // =========================================================================================
+    // The world with the level's gravity, one body per element, the contact listener.
+    void initLevelPhysics();
+    // One element's body from its shape file; angle clamped into its thrower limits.
+    void initElementPhysics(GameElement* element);
+    // The next apple beside the owl, unless one waits, all are used or there is no owl.
+    void createNewProjectile();
+    // GEVisible, the body's active state and the sprite's visibility together.
+    void makeVisible(GameElement* element, bool visible);
+    // One world step of dt (8 velocity, 3 position iterations), then bodies copied to sprites.
+    void stepPhysics(float dt);
+    // Linear impulse at the centre of mass of a dynamic body (waking it); nothing otherwise.
+    void applyImpulse(GameElement* element, const b2Vec2& impulse);
+
+    // =========================================================================================
+    // contacts and damage
+    // =========================================================================================
+    // Destroys an element whose damage reached its hit points (with points), or a stopped or
+    // vanished apple (without); once per frame for every activated element.
+    void checkElementsDamages(GameElement* element, int index);
+    // Takes an element out of play, once.
+    void destroyElem(int index);
+
+    // =========================================================================================
+    // frame update
+    // =========================================================================================
+    // The per-frame update, scheduled by startGame.
+    void update(float dt) override;
+    void checkProjectilePos();
+    void checkNuisanceStatus();
+    void updateProjectileCollisionStatus(GameElement* apple);
+    void updateElementLifeTime(GameElement* apple, float dt);
+    void destroyProjectileFail(int index);
+    void resetProjectile(GameElement* element, int index);
+    void deactivateAllProjectiles();
+    void startEndGame();
+    void startEndTuto();
+    // Playfield bounds for a point in element-layer pixels.
+    bool isElemOnScreen(const eng::Vec2& p) const;
+    bool isElemOutOfBounds(const eng::Vec2& p) const;
+    bool isElemUnderMinLimit(const eng::Vec2& p) const;
+
+    // =========================================================================================
+    // accessories and triggers
+    // =========================================================================================
+    bool checkCollisionWithAccessories(GameElement* apple);
+    void startThrowEffect(GameElement* apple);
+    void startWarpEffect(GameElement* apple);
+    // The re-throw, after the accessory's hold time.
+    void throwElem(eng::Node* sender, GameElement* apple);
+    // Releases the apple (BusyThrowing false) one frame after its throw.
+    void endThrowElem(eng::Node* sender, GameElement* apple);
+    void startCollisionEffects(GameElement* element, int index);
+    void startTriggerEffect(GameElement* trigger);
+    // One frame of a scripted movement.
+    void updateElementPosition(GameElement* element, float dt);
+    // Both activated and some fixture of a overlaps some fixture of b.
+    bool checkOverlap(GameElement* a, GameElement* b) const;
+    // Index in Elements of the last element with that GELevelIndex, -1 when none.
+    int getElemWithLevelIndex(int levelIndex) const;
+
+    // =========================================================================================
+    // animations and sounds
+    // =========================================================================================
+    void startElementsWaitAnim();
+    void runElementWaitAnim(eng::Node* sender, GameElement* element);
+    void runElementCollisionAnim(eng::Node* sender, GameElement* element);
+    void runElementWinAnim(eng::Node* sender, GameElement* element);
+    void runElementLoseAnim(eng::Node* sender, GameElement* element);
+    void startByeNuisanceEffect(eng::Node* sender, GameElement* element);
+    void runElementSparkAnim(eng::Node* sender, GameElement* element);
+    // Element sound of a kind (1 happy, 2 sad, 3 noise, 4 col, 5 dead); its id, 0 when none.
+    int playSFX(const std::string& name, int kind, bool loop);
+    // The sound of an animation for an element (stopping its previous one); its id.
+    int playAnimSFX(const std::string& animationName, GameElement* element);
+    void createParticlesOnProjectile(GameElement* apple);
+    void updateParticles(GameElement* apple);
+
+    // =========================================================================================
+    // aiming and shooting
+    // =========================================================================================
+    bool touchBegan(eng::Touch* touch) override;
+    void touchMoved(eng::Touch* touch) override;
+    void touchEnded(eng::Touch* touch) override;
+    void touchCancelled(eng::Touch* touch) override;
+    void checkElemSelected();
+    void showAimingArrow();
+    void hideAimingArrow();
+    void updateAimingArrow(const eng::Vec2& point);
+    void showAimingPlayer();
+    void hideAimingPlayer();
+    void updateAimingPlayer(float dx);
+    void showPowerGauge();
+    void hidePowerGauge();
+    void updatePowerGauge();
+    // Degrees in [0, 360).
+    float getRealAngle(float radians) const;
+    float getShootPowerValue() const;
+    void shootProjectile();
+    void resumePlayerDefaultStatus(eng::Node* sender = nullptr);
+
+    // =========================================================================================
+    // accessory editing
+    // =========================================================================================
+    void showElementParams();
+    void hideElementParams();
+    void updateElementParamsButtons();
+    void changeElementAngle(const eng::Vec2& finger);
+    void changeElementPower(const eng::Vec2& finger);
+    // Applies the accessory records kept across a restart.
+    void initAccessoriesDatas();
+
+    // =========================================================================================
+    // camera
+    // =========================================================================================
+    // Pans by (dx, dy), clamped to the level's edges; the background follows by ParallaxRatio.
+    void updateCameraPos(float dx, float dy);
+
+    // =========================================================================================
+    // outcome and scoring
+    // =========================================================================================
+    void showTempScore(int points, const eng::Vec2& position, float delay);
+    void updateEndGameDatas();
+    void updateEndGameScore();
+    void showResultsScene();
+    // Call-backs of the floating score labels.
+    void fadeInLabel(eng::Node* label);
+    void fadeOutLabel(eng::Node* label);
+    void removeLabel(eng::Node* label);
+
+    // =========================================================================================
+    // pause, restart, lose sequence
+    // =========================================================================================
+    // Builds the overlay's nodes, off screen.
+    void createPauseOverlay();
+    void showPauseOverlay(eng::Ref* sender = nullptr);
+    void hidePauseOverlay(eng::Ref* sender = nullptr);
+    void keyBackClicked() override;
+    void restartLevel(eng::Ref* sender);
+    void exitLevel(eng::Ref* sender);
+    void changeScene(eng::Ref* sender);
+    void createNoctellageELements();
+    void initNoctellageElementPhysics(GameElement* piece);
+    void startNoctellage();
+
+    // =========================================================================================
+    // tutorial
+    // =========================================================================================
+    // Builds the tutorial nodes (off screen) and the first step of the current tutorial level.
+    void createTutoDatas();
+    void startNewTutoStep();
+    void changeTutoStep(eng::Ref* sender = nullptr);
+    bool checkTutoStepValidated();
+    void checkRestartTutoStep();
+    void resetScene();
+    void showLevelTuto();
+    void hideLevelTuto();
+
+    std::string className() const override { return "GameScene"; }
+
+    // =========================================================================================
+    // members: the level and its elements
+    // =========================================================================================
+    std::vector<eng::Ptr<GameElement>> Elements;     // index here = node tag = level index
+    std::vector<int> NuisanceIndexes;                // indexes in Elements of the nuisances
+    std::vector<eng::Ptr<GameElement>> NoctellagePieces; // pieces of the lose burst
+    std::vector<eng::Ptr<eng::Node>> ProjectileParticles; // the apples' emitters, by creation
+    // (apple, accessory) pairs thrown and waiting for endThrowElem.
+    std::vector<std::pair<eng::Ptr<GameElement>, eng::Ptr<GameElement>>> ThrowPairs;
+    // Nuisances waiting for their first idle animation at the start of play.
+    std::vector<eng::Ptr<GameElement>> WaitingNuisances;
+    // Floating score labels still on screen.
+    std::vector<eng::Ptr<eng::Node>> ScoreLabels;
+
+    std::string LevelName;
+    float LevelHeight = -1.f;
+    float LevelWidth = -1.f;
+    eng::Size BackgroundSize;
+    eng::Vec2 BackgroundHome;
+    eng::Vec2 ParallaxRatio;
+    LevelEdges CameraBounds;
+    b2Vec2 Gravity{0.f, -8.f};
+    int StarThresholds[3] = {3, 3, 3};
+    float ReferenceTime = 120.f;
+    int LevelTutorial = 0;
+
+    // =========================================================================================
+    // members: play state
+    // =========================================================================================
+    int PlayerIndex = -1;
+    int ProjectileIndex = -1;
+    int ProjectileCount = 3;
+    int ShotsUsed = 0;
+    bool ProjectileRight = true;
+    bool ProjectileReady = false;
+    bool SimulationRunning = false;
+    bool LevelOver = false;
+    bool LevelWon = false;
+    bool EndReady = false;
+    bool ImpactElementsMoving = false;
+    bool TimerRunning = false;
+    float ElapsedTime = 0.f;
+    int Score = 0;
+    int BonusCount = 0;       // bonuses present; nothing adds to it
+    int BonusCaughtCount = 0; // bonuses caught; nothing adds to it
+    int MobileSoundId = -1;    // looping sound of moving platforms
+    int CollisionSoundId = -1; // last hit sound
+
+    // touches, aiming, editing
+    bool TouchAllowed = false;
+    int TouchMode = -1; // -1 none, 1 camera drag, 2 aiming, 4 editing an accessory
+    bool TouchActive = false;
+    bool AimingInProgress = false;
+    bool PauseShown = false;
+    int TutorialStep = 0;
+    bool TutorialBlocksTouch = false;
+    float PowerPercent = 0.f;
+    eng::Vec2 LastTouch{-4000.f, -4000.f};
+    int SelectedElementIndex = -1;
+    float AimDistance = 0.f;
+    float AimAngle = 0.f;
+    float AimRawDistanceX = 0.f; // finger to apple, as last measured while aiming
+    float AimRawDistanceY = 0.f;
+
+    // lose sequence
+    int LoseVariantKind = 0;  // 0 animation, else pieces
+    int LoseVariantIndex = 0;
+
+    // constants of aiming and editing
+    float PlayerTiltFactor = 1.f / 3.f;
+    float GaugeScale = 0.49285713f;
+    float GaugeOffset = 0.f;
+    float PowerToPercentFactor = 50.f;
+    float PowerToPercentOffset = -50.f;
+    float PercentToGaugeFactor = 0.396f;
+    float PercentToGaugeOffset = 1.f;
+    float ShotPowerMin = 1.f;
+    float ShotPowerMax = 5.f;
+    float ShotPowerSlope = 1.f / 70.f;
+    float ShotPowerOffset = 1.f;
+    eng::Color3B PowerColours[10];
+
+    // =========================================================================================
+    // members: physics (the world owns every body; destroyed when the scene leaves the stage)
+    // =========================================================================================
+    std::unique_ptr<b2World> PhysicsWorld;
+    std::unique_ptr<GEContactListener> ContactListener;
+
+    // =========================================================================================
+    // members: nodes (all retained here and by the scene graph)
+    // =========================================================================================
+    eng::Ptr<eng::Sprite> HudLayer;     // scene, 5
+    eng::Ptr<eng::Sprite> WorldRoot;    // scene, 0
+    eng::Ptr<eng::Sprite> ElementLayer; // WorldRoot; the camera moves it
+    eng::Ptr<eng::Sprite> BackgroundSprite; // WorldRoot, -5
+
+    // element layer: aiming
+    eng::Ptr<eng::Sprite> LastShotArrow;
+    eng::Ptr<eng::Sprite> AimingArrow;
+    eng::Ptr<eng::Sprite> OffScreenMarker;
+    eng::Ptr<eng::Sprite> PlayerTouchZone;
+    eng::Ptr<eng::Sprite> PlayerContainer;
+    eng::Ptr<eng::Sprite> PlayerBody;
+    eng::Ptr<eng::Sprite> PlayerFixedFoot;
+    eng::Ptr<eng::Sprite> PlayerThrowFoot;
+    eng::Ptr<eng::Sprite> LastShotGauge;
+    eng::Ptr<eng::Sprite> PowerGauge;
+
+    // element layer: accessory panel
+    eng::Ptr<eng::Sprite> AccessoryPanel;
+    eng::Ptr<eng::Sprite> AngleDial;
+    eng::Ptr<eng::Sprite> AnglePointer;
+    eng::Ptr<eng::Sprite> PowerHolder;
+    eng::Ptr<eng::Sprite> PowerScale;
+    eng::Ptr<eng::Sprite> PowerStartBar;
+    eng::Ptr<eng::Sprite> PowerLiveBar;
+
+    // HUD (buttons are the nodes to move off screen and back)
+    eng::Ptr<eng::Sprite> HudBackground;
+    eng::Ptr<eng::Node> PauseButton;
+    eng::Ptr<eng::Node> SoundOnButton;
+    eng::Ptr<eng::Node> SoundOffButton;
+    eng::Ptr<eng::Sprite> AppleIcon;
+    eng::Ptr<eng::Label> TimesSign;
+    eng::Ptr<eng::Label> ProjectileCountLabel;
+
+    // pause overlay
+    eng::Ptr<eng::Sprite> PauseOverlay; // scene, 10
+    eng::Ptr<eng::Sprite> PauseDimmer;
+    eng::Ptr<eng::Sprite> PauseFrame;
+    eng::Ptr<eng::Label> PauseTitle;
+    eng::Ptr<eng::Label> PauseLevelLine; // not made in debug mode
+    eng::Ptr<eng::Node> RestartButton;
+    eng::Ptr<eng::Node> LevelsButton;
+    eng::Ptr<eng::Node> ResumeButton;
+
+    // tutorial
+    eng::Ptr<eng::Sprite> TutoLayer; // scene, 8
+    eng::Ptr<eng::Sprite> TutoPanel;
+    eng::Ptr<eng::Label> TutoPanelText;
+    eng::Ptr<eng::Node> TutoTapCatcher;
+    eng::Ptr<eng::Sprite> TutoFinger;  // element layer, 11
+    eng::Ptr<eng::Sprite> TutoTrace;   // WorldRoot, -1, made at step 301
+    eng::Ptr<eng::Sprite> LevelTutoPicture;
+
+protected:
+    GameScene();
+    ~GameScene() override;
+};
+
+} // namespace noctelle
