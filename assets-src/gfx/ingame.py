@@ -146,18 +146,20 @@ def aiming():
     fill_outline(c, lin(0, 6, 0, 54, [(0, P.GOLD_LIGHT), (1, P.ORANGE)]), width=3.5)
     save(s, "GFX/InGame/ct_right_arrow_big.png")
 
-    # the tutorial's dotted throw trace (anchored bottom-left, turned 70 degrees up)
-    w, h = 420, 150
+    # the tutorial's drag trace: a dotted line from the apple towards where the finger goes
+    # (anchored at its bottom left, turned 70 degrees up over the owl)
+    w, h = 290, 30
     s, c = surface(w, h)
-    for i in range(15):
-        t = i / 14.0
-        x = 10 + t * 400
-        y = h - 14 - math.sin(t * math.pi) * 110 * (1 - 0.25 * t)
-        rr = 7 - t * 2.5
-        circle(c, x, y, rr + 2)
+    cy = h - 12
+    for i in range(11):
+        x = 10 + i * 24
+        rr = 4.5 + i * 0.35
+        circle(c, x, cy, rr + 2)
         fill(c, (P.OUTLINE, 0.6))
-        circle(c, x, y, rr)
+        circle(c, x, cy, rr)
         fill(c, P.TEXT)
+    rounded_poly(c, [(262, cy - 11), (286, cy), (262, cy + 10)], 3)
+    fill_outline(c, P.GOLD_LIGHT, width=3)
     save(s, "GFX/InGame/ct_jauge_tir_trace.png")
 
 
