@@ -1,0 +1,25 @@
+// The two readers that build the world catalogue at boot: the worlds list
+// ("Final_Worlds_List.xml") and one file per world under the content group folder.
+// Called by the boot scene; the debug world selector reads its own list with the same reader.
+#pragma once
+#include <string>
+
+namespace noctelle {
+
+// The content group folder that holds every level, world and element file.
+extern const char* const kContentGroupFolder;  // "FromEditor/XANU_LIVE"
+
+// Reads the worlds list and appends one world per "WorldXML" entry, ids 1, 2, 3... in list
+// order. False (catalogue unchanged) when the file is missing, broken or has no "WorldsList".
+bool readWorldsListXML();
+// The same for any worlds-list file (e.g. the debug list under the worlds folder).
+bool readWorldsListFile(const std::string& file);
+// Path of a world file: "FromEditor/XANU_LIVE/XMLDatas/Worlds/<worldFile>".
+std::string worldFilePath(const std::string& worldFile);
+// Reads one world file and appends each "LevelXML" to that world's level list, in document
+// order. False (levels unchanged) when the file is missing, broken or has no "World".
+bool readWorldsXML(const std::string& worldFile);
+// Empties the catalogue, then reads the list and every world file in catalogue order.
+void loadWorldCatalogue();
+
+} // namespace noctelle

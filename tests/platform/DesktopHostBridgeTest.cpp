@@ -1,0 +1,63 @@
+#include "../core/CoreTestEnv.h"
+
+#include "engine/Director.h"
+#include "platform/AnalyticsInterface.h"
+#include "platform/DesktopHostBridge.h"
+#include "platform/DeviceFunctionsInterface.h"
+#include "platform/ShareInterface.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace noctelle;
+
+namespace {
+
+class DesktopHostBridgeTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        // Never a real browser from a test.
+        HostBridge::install(std::unique_ptr<HostBridge>(new DesktopHostBridge(false)));
+    }
+    std::string analyticsLog() {
+        std::ifstream in(DesktopHostBridge::analyticsLogPath());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+} // namespace
+
+TEST_F(DesktopHostBridgeTest, AnalyticsEventsAreJsonLinesInTheWritableFolder) {
+    EXPECT_EQ(DesktopHostBridge::analyticsLogPath(), dir + "/analytics.log");
+    AnalyticsInterface* a = AnalyticsInterface::SharedAnalytics();
+    a->logAnalyticEvent("LAUNCH_LaunchSESSION");
+    a->logAnalyticEventWithParam("END_LEVEL_\"odd\"\n.xml", "LEVEL=World_1_Level_1;STATUS=\xe9");
+    EXPECT_EQ(analyticsLog(),
+              "{\"event\":\"LAUNCH_LaunchSESSION\"}\n"
+              "{\"event\":\"END_LEVEL_\\\"odd\\\"\\n.xml\",\"params\":\"LEVEL=World_1_Level_1;STATUS=\\u00e9\"}\n");
+}
+
+TEST_F(DesktopHostBridgeTest, OnlyWebAddressesMayReachTheBrowser) {
+    struct Case {
+        const char* url;
+        bool web;
+    } cases[] = {{"https://example.org/amis", true}, {"HTTP://example.org", true},
+                 {"http://", false}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+                 {"example.org", false}, {"https://a\n--b", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(DesktopHostBridge::isWebAddress(c.url), c.web) << c.url;
+    // Logged, not opened (the bridge was made without a browser); nothing goes to analytics.
+    ShareInterface::sharedShare()->openURL("https://example.org/amis");
+    ShareInterface::sharedShare()->openURL("file:///etc/passwd");
+    EXPECT_EQ(analyticsLog(), "");
+}
+
+TEST_F(DesktopHostBridgeTest, HostEndQuitsTheGame) {
+    eng::Director::instance().reset();
+    EXPECT_FALSE(eng::Director::instance().isEnded());
+    DeviceFunctionsInterface::sharedDeviceFunctions()->end();
+    EXPECT_TRUE(eng::Director::instance().isEnded());
+    eng::Director::instance().reset();
+}
