@@ -15,7 +15,7 @@ FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
 
 
 def main(argv):
-    cell = 132
+    cell = 112
     if "--cell" in argv:
         i = argv.index("--cell")
         cell = int(argv[i + 1])
@@ -57,11 +57,12 @@ def main(argv):
         im.thumbnail((cell - 6, cell - 6))
         sheet.paste(im, (x + (cell - im.width) // 2, y + (cell - im.height) // 2), im)
         name = rel.replace("GFX/", "").replace("FromEditor/XANU_LIVE/", "FE/")
-        if len(name) > 26:
-            name = "..." + name[-23:]
+        n = max(8, cell // 6)
+        if len(name) > n:
+            name = ".." + name[-(n - 2):]
         dr.text((x + 3, y + cell + 3), name, font=fnt, fill=(220, 220, 235))
     os.makedirs(os.path.dirname(os.path.abspath(out)), exist_ok=True)
-    sheet.save(out, optimize=True)
+    sheet.quantize(colors=256, method=Image.Quantize.MEDIANCUT).save(out, optimize=True)
     print("contact sheet: %d pictures -> %s" % (len(files), os.path.relpath(out, os.getcwd())))
     return 0
 
