@@ -105,6 +105,11 @@ public:
     std::string getNextLevelXML(int i) const;
     int getLevelsCount() const { return static_cast<int>(levels_.size()); }
 
+    // --- editor level source -------------------------------------------------------------------
+    // Fetches a newer version of the level file from the level-editor server into the download
+    // folder; true only when one was installed there.
+    bool downloadLevel(const std::string& levelFile);
+
     // --- accessory records kept across a restart ------------------------------------------------
     void saveAccessoryDatas(int type, int index, float power, float angle);
     int getAccessoriesDatasCount() const { return static_cast<int>(accessoryTypes_.size()); }
@@ -118,6 +123,11 @@ public:
     // --- messages -------------------------------------------------------------------------------
     void showError(const std::string& text);
     void showAlertMessage(const std::string& title, const std::string& text);
+
+    // --- editor level source --------------------------------------------------------------------
+    // True when a newer version of the level was fetched from the level-editor server into the
+    // download folder (defined with the editor source).
+    bool downloadLevel(const std::string& levelFile);
 
     // --- localized texts ------------------------------------------------------------------------
     // Builds the table from "locale/<code>/localizable.strings" (empty when it cannot be read).
