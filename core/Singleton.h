@@ -124,11 +124,6 @@ public:
     void showError(const std::string& text);
     void showAlertMessage(const std::string& title, const std::string& text);
 
-    // --- editor level source --------------------------------------------------------------------
-    // True when a newer version of the level was fetched from the level-editor server into the
-    // download folder (defined with the editor source).
-    bool downloadLevel(const std::string& levelFile);
-
     // --- localized texts ------------------------------------------------------------------------
     // Builds the table from "locale/<code>/localizable.strings" (empty when it cannot be read).
     void initLocalizedString(int language);
