@@ -228,8 +228,8 @@ def worlds():
             pumpkin_pile(c, pw / 2, ph * 0.84)
         # darker bands where the title (top) and the score lines (bottom) are written
         c.rectangle(0, 0, pw, ph)
-        fill(c, lin(0, 0, 0, ph, [(0, P.NIGHT_DEEP, 0.55), (0.28, P.NIGHT_DEEP, 0.0), (0.66, P.NIGHT_DEEP, 0.0),
-                                  (1, P.NIGHT_DEEP, 0.7)]))
+        fill(c, lin(0, 0, 0, ph, [(0, P.NIGHT_DEEP, 0.55), (0.28, P.NIGHT_DEEP, 0.0), (0.6, P.NIGHT_DEEP, 0.0),
+                                  (1, P.NIGHT_DEEP, 0.82)]))
         c.reset_clip()
         rrect(c, 1.5, 1.5, pw - 3, ph - 3, 25)
         stroke(c, P.OUTLINE, 3)
