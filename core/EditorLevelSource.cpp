@@ -1,0 +1,196 @@
+#include "core/EditorLevelSource.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <climits>
+
+#include "content/ContentPaths.h"
+#include "content/XmlDoc.h"
+#include "core/Singleton.h"
+#include "engine/FileUtils.h"
+
+namespace noctelle {
+
+namespace {
+
+std::string g_serverAddress;
+
+const char* const kTempFileName = "level_temp.xml";
+
+// Where the request body goes: the open temporary file, never more than the cap.
+struct BodySink {
+    FILE* file = nullptr;
+    long long written = 0;
+    bool tooLarge = false;
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+    BodySink* sink = static_cast<BodySink*>(user);
+    size_t n = size * count;
+    if (sink->written + static_cast<long long>(n) > EditorLevelSource::kMaxBodyBytes) {
+        sink->tooLarge = true;
+        return 0; // anything short of n makes libcurl stop with a write error
+    }
+    size_t put = std::fwrite(data, 1, n, sink->file);
+    sink->written += static_cast<long long>(put);
+    return put;
+}
+
+std::string percentEncode(const std::string& part) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : part) {
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                     c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+// Each folder of the download path, outermost first, made when it does not exist yet.
+bool makeDownloadFolders() {
+    std::string path = eng::FileUtils::instance().writablePath();
+    std::string rest = std::string(kContentGroup) + "/Levels/";
+    size_t start = 0;
+    while (start < rest.size()) {
+        size_t slash = rest.find('/', start);
+        if (slash == std::string::npos) slash = rest.size();
+        path += rest.substr(start, slash - start) + "/";
+        start = slash + 1;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            continue;
+        }
+        if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void ensureCurlReady() {
+    static bool ready = false;
+    if (!ready) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        ready = true;
+    }
+}
+
+} // namespace
+
+void EditorLevelSource::setServerAddress(const std::string& url) { g_serverAddress = url; }
+
+std::string EditorLevelSource::serverAddress() {
+    if (!g_serverAddress.empty()) return g_serverAddress;
+    const char* env = std::getenv("NOCTELLE_EDITOR_SERVER");
+    return env ? std::string(env) : std::string();
+}
+
+bool EditorLevelSource::isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+    for (unsigned char c : name) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string EditorLevelSource::levelAddress(const std::string& base, const std::string& levelFile) {
+    std::string url = base;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    url += "/prod/noceditor/";
+    std::string group = kContentGroup;
+    size_t start = 0;
+    while (start <= group.size()) {
+        size_t slash = group.find('/', start);
+        if (slash == std::string::npos) slash = group.size();
+        url += percentEncode(group.substr(start, slash - start)) + "/";
+        start = slash + 1;
+    }
+    return url + "Levels/" + percentEncode(levelFile);
+}
+
+int EditorLevelSource::levelVersion(const std::string& path) {
+    pugi::xml_document doc;
+    if (!parseXmlFile(doc, path)) return 0;
+    double v = readDecimal(xpathString(doc, "//Level/Version/text()"));
+    if (std::isnan(v)) return 0;
+    if (v >= INT_MAX) return INT_MAX;
+    if (v <= INT_MIN) return INT_MIN;
+    return static_cast<int>(v); // truncates: "3.9" is version 3
+}
+
+std::string EditorLevelSource::currentLevelFile(const std::string& levelFile) {
+    std::string downloaded = downloadedLevelPath(levelFile);
+    if (fileExists(downloaded)) return downloaded;
+    return eng::FileUtils::instance().fullPath(shippedLevelPath(levelFile));
+}
+
+bool EditorLevelSource::downloadLevel(const std::string& levelFile) {
+    // The name comes from a world file: it must never lead out of the download folder.
+    if (!isPlainFileName(levelFile)) return false;
+    std::string base = serverAddress();
+    if (base.empty()) return false;
+
+    std::string tempPath = downloadedLevelPath(kTempFileName);
+    ensureCurlReady();
+    CURL* curl = curl_easy_init();
+    if (!curl) return false;
+
+    bool installed = false;
+    FILE* file = nullptr;
+    if (makeDownloadFolders() && (file = std::fopen(tempPath.c_str(), "w")) != nullptr) {
+        std::string url = levelAddress(base, levelFile);
+        BodySink sink;
+        sink.file = file;
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        CURLcode rc = curl_easy_perform(curl);
+        bool closed = std::fclose(file) == 0;
+
+        if (rc == CURLE_OK && closed && !sink.tooLarge) {
+            pugi::xml_document doc;
+            // An HTML page (an error or login page of the server) is not a level.
+            bool isLevelDocument = parseXmlFile(doc, tempPath) && !xpathFirst(doc, "//html");
+            if (isLevelDocument) {
+                int current = levelVersion(currentLevelFile(levelFile));
+                int fetched = levelVersion(tempPath);
+                if (current < fetched) {
+                    installed = std::rename(tempPath.c_str(), downloadedLevelPath(levelFile).c_str()) == 0;
+                }
+            }
+        }
+        // Nothing half-fetched or refused is left behind.
+        if (!installed) std::remove(tempPath.c_str());
+    }
+    curl_easy_cleanup(curl);
+    return installed;
+}
+
+bool Singleton::downloadLevel(const std::string& levelFile) {
+    return EditorLevelSource::downloadLevel(levelFile);
+}
+
+} // namespace noctelle
