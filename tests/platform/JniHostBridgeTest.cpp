@@ -15,6 +15,12 @@ using namespace noctelle;
 
 extern "C" jboolean Java_fr_brivane_kzt_noctelle_LaNoctelle_nativeGetAllowAdvert(JNIEnv*, jclass);
 
+// The VM keeps its own allocations until the process ends; the leak checker of sanitizer builds
+// is told so (unused in other builds).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\nleak:libnio.so\nleak:libnet.so\n";
+}
+
 namespace {
 
 // One VM per process (a VM cannot be made twice); built on first use with the recording host
