@@ -1,0 +1,317 @@
+// The editor download against real servers on 127.0.0.1: one that answers from a table of paths,
+// one that accepts and never answers, and a port where nobody listens.
+#include "core/EditorLevelSource.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "content/ContentPaths.h"
+#include "content/LevelData.h"
+#include "CoreTestEnv.h"
+
+namespace noctelle {
+namespace {
+
+// Binds a listening socket on 127.0.0.1 at a free port.
+int listenLocal(int* port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    *port = ntohs(a.sin_port);
+    return fd;
+}
+
+// A tiny HTTP/1.0 server: answers each GET from its table (404 for other paths) and records
+// the request paths.
+class LevelServer {
+public:
+    struct Answer {
+        int status = 200;
+        std::string body;
+        bool sendLength = true; // without it the body simply ends when the connection closes
+    };
+    LevelServer() {
+        fd_ = listenLocal(&port_);
+        if (fd_ >= 0) thread_ = std::thread([this] { serve(); });
+    }
+    ~LevelServer() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void answer(const std::string& path, int status, const std::string& body, bool sendLength = true) {
+        std::lock_guard<std::mutex> l(m_);
+        table_[path] = Answer{status, body, sendLength};
+    }
+    std::vector<std::string> requests() {
+        std::lock_guard<std::mutex> l(m_);
+        return requests_;
+    }
+
+private:
+    void serve() {
+        while (!stop_) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            int c = accept(fd_, nullptr, nullptr);
+            if (c < 0) continue;
+            std::string req;
+            char buf[4096];
+            while (req.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = recv(c, buf, sizeof buf, 0);
+                if (n <= 0) break;
+                req.append(buf, static_cast<size_t>(n));
+            }
+            std::string path;
+            std::istringstream line(req);
+            std::string method;
+            line >> method >> path;
+            Answer a{404, "<html><body>not found</body></html>"};
+            {
+                std::lock_guard<std::mutex> l(m_);
+                requests_.push_back(path);
+                auto it = table_.find(path);
+                if (it != table_.end()) a = it->second;
+            }
+            std::string out = "HTTP/1.0 " + std::to_string(a.status) + " X\r\n";
+            if (a.sendLength) out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
+            out += "Connection: close\r\n\r\n" + a.body;
+            size_t sent = 0;
+            while (sent < out.size()) {
+                ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            close(c);
+        }
+    }
+
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex m_;
+    std::map<std::string, Answer> table_;
+    std::vector<std::string> requests_;
+};
+
+std::string levelXml(const std::string& version, const std::string& name) {
+    return "<?xml version=\"1.0\"?>\n<Level>\n  <Version>" + version + "</Version>\n  <Name>" + name +
+           "</Name>\n</Level>\n";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+const char* const kRequestPath = "/prod/noceditor/FromEditor/XANU_LIVE/Levels/";
+
+class EditorLevelSourceTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        eng::FileUtils::instance().setResourceRoot(std::string(NOCTELLE_FIXTURES) + "/debug");
+        unsetenv("NOCTELLE_EDITOR_SERVER");
+        EditorLevelSource::setServerAddress("");
+    }
+    void TearDown() override {
+        unsetenv("NOCTELLE_EDITOR_SERVER");
+        EditorLevelSource::setServerAddress("");
+        CoreTest::TearDown();
+    }
+    bool download(const std::string& name) { return Singleton::getInstance()->downloadLevel(name); }
+    // A downloaded copy already in place, as an earlier download would have left it.
+    void placeDownloaded(const std::string& name, const std::string& text) {
+        std::string folder = dir + "/FromEditor";
+        mkdir(folder.c_str(), 0777);
+        mkdir((folder + "/XANU_LIVE").c_str(), 0777);
+        mkdir((folder + "/XANU_LIVE/Levels").c_str(), 0777);
+        std::ofstream(downloadedLevelPath(name), std::ios::binary) << text;
+    }
+    std::string tempFile() const { return downloadedLevelPath("level_temp.xml"); }
+};
+
+TEST_F(EditorLevelSourceTest, InstallsANewerVersionThatTheNextLoadUses) {
+    LevelServer server;
+    ASSERT_TRUE(server.ok());
+    server.answer(std::string(kRequestPath) + "L_v2.xml", 200, levelXml("5", "From the editor"));
+    EditorLevelSource::setServerAddress(server.base() + "/");
+
+    EXPECT_TRUE(download("L_v2.xml"));
+    EXPECT_EQ(server.requests(), std::vector<std::string>{std::string(kRequestPath) + "L_v2.xml"});
+    EXPECT_FALSE(exists(tempFile()));
+    LevelData level;
+    ASSERT_TRUE(readLevelData("L_v2.xml", level));
+    EXPECT_EQ(level.Name, "From the editor");
+    EXPECT_EQ(EditorLevelSource::levelVersion(EditorLevelSource::currentLevelFile("L_v2.xml")), 5);
+
+    // The installed copy is now the one to beat: the same version again is not installed.
+    EXPECT_FALSE(download("L_v2.xml"));
+    EXPECT_EQ(EditorLevelSource::levelVersion(downloadedLevelPath("L_v2.xml")), 5);
+}
+
+TEST_F(EditorLevelSourceTest, ALevelWithNoCurrentCopyTakesAnyPositiveVersion) {
+    LevelServer server;
+    ASSERT_TRUE(server.ok());
+    server.answer(std::string(kRequestPath) + "Brand_new.xml", 200, levelXml("1", "New"));
+    server.answer(std::string(kRequestPath) + "Zero.xml", 200, levelXml("0", "Zero"));
+    EditorLevelSource::setServerAddress(server.base());
+
+    EXPECT_TRUE(download("Brand_new.xml"));
+    EXPECT_EQ(readFile(downloadedLevelPath("Brand_new.xml")), levelXml("1", "New"));
+    EXPECT_FALSE(download("Zero.xml"));
+    EXPECT_FALSE(exists(downloadedLevelPath("Zero.xml")));
+}
+
+// Every refused answer keeps the old downloaded copy byte for byte and leaves no temporary file.
+TEST_F(EditorLevelSourceTest, RefusedAnswersLeaveTheOldCopy) {
+    std::string bigLevel = "<?xml version=\"1.0\"?>\n<Level><Version>9</Version><!--" +
+                           std::string(EditorLevelSource::kMaxBodyBytes, 'x') + "--></Level>\n";
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        bool sendLength = true;
+    } cases[] = {
+        {"same version", 200, levelXml("3", "Same")},
+        {"lower version", 200, levelXml("1", "Older")},
+        {"3.9 counts as 3", 200, levelXml("3.9", "Almost four")},
+        {"html page holding a level", 200,
+         "<html><body><Level><Version>9</Version></Level></body></html>"},
+        {"not xml", 200, "<Level><Version>9</Version>"},
+        {"server error with a level body", 500, levelXml("9", "Error")},
+        {"body over the cap", 200, bigLevel},
+        {"body over the cap, no length announced", 200, bigLevel, false},
+    };
+    const std::string old = levelXml("3", "Old download");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelServer server;
+        ASSERT_TRUE(server.ok());
+        server.answer(std::string(kRequestPath) + "L_v2.xml", c.status, c.body, c.sendLength);
+        EditorLevelSource::setServerAddress(server.base());
+        placeDownloaded("L_v2.xml", old);
+
+        EXPECT_FALSE(download("L_v2.xml"));
+        EXPECT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(readFile(downloadedLevelPath("L_v2.xml")), old);
+        EXPECT_FALSE(exists(tempFile()));
+    }
+}
+
+TEST_F(EditorLevelSourceTest, NamesThatAreNotPlainFileNamesNeverLeaveTheGame) {
+    LevelServer server;
+    ASSERT_TRUE(server.ok());
+    EditorLevelSource::setServerAddress(server.base());
+    const char* names[] = {"../L_v2.xml", "../../escape.xml", "a/b.xml", "/tmp/abs.xml", "..", ".",
+                           "", "x..y.xml", "a b.xml", "x%2F.xml", "L\\v2.xml", "L_v2.xml\n", "é.xml"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(EditorLevelSource::isPlainFileName(name));
+        EXPECT_FALSE(download(name));
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(exists(dir + "/FromEditor"));
+    EXPECT_FALSE(exists(dir + "/escape.xml"));
+    for (const char* name : {"M01_01.xml", "level-2.v3.xml", "A"}) EXPECT_TRUE(EditorLevelSource::isPlainFileName(name));
+}
+
+TEST_F(EditorLevelSourceTest, ServerAddressComesFromTheOptionThenTheEnvironment) {
+    EXPECT_EQ(EditorLevelSource::serverAddress(), "");
+    EXPECT_FALSE(download("L_v2.xml"));
+
+    setenv("NOCTELLE_EDITOR_SERVER", "http://env.example:8000", 1);
+    EXPECT_EQ(EditorLevelSource::serverAddress(), "http://env.example:8000");
+    EditorLevelSource::setServerAddress("https://option.example");
+    EXPECT_EQ(EditorLevelSource::serverAddress(), "https://option.example");
+
+    EXPECT_EQ(EditorLevelSource::levelAddress("https://option.example/", "M01_01.xml"),
+              "https://option.example/prod/noceditor/FromEditor/XANU_LIVE/Levels/M01_01.xml");
+}
+
+TEST_F(EditorLevelSourceTest, LevelVersionIsTheIntegerPartOrZero) {
+    struct Case {
+        const char* file;
+        int version;
+    } cases[] = {
+        {"FromEditor/XANU_LIVE/XMLDatas/Levels/L_v3.xml", 3},
+        {"FromEditor/XANU_LIVE/XMLDatas/Levels/L_noversion.xml", 0},
+        {"FromEditor/XANU_LIVE/XMLDatas/Levels/missing.xml", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EditorLevelSource::levelVersion(c.file), c.version) << c.file;
+
+    struct Text {
+        std::string body;
+        int version;
+    } texts[] = {{levelXml("3.9", "a"), 3}, {levelXml(" 12 ", "a"), 12}, {levelXml("v4", "a"), 0},
+                 {levelXml("99999999999999", "a"), 2147483647}, {"<Level><Version>7", 0}};
+    for (const Text& t : texts) {
+        std::string path = dir + "/version.xml";
+        std::ofstream(path) << t.body;
+        EXPECT_EQ(EditorLevelSource::levelVersion(path), t.version) << t.body;
+    }
+}
+
+TEST_F(EditorLevelSourceTest, AServerThatNeverAnswersFailsAtTheTimeOut) {
+    int port = 0;
+    int fd = listenLocal(&port); // accepted by the kernel, never read nor answered
+    ASSERT_GE(fd, 0);
+    EditorLevelSource::setServerAddress("http://127.0.0.1:" + std::to_string(port));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(download("L_v2.xml"));
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    close(fd);
+    EXPECT_GE(s, EditorLevelSource::kTimeoutSeconds - 0.5);
+    EXPECT_LT(s, EditorLevelSource::kTimeoutSeconds + 10.0);
+    EXPECT_FALSE(exists(tempFile()));
+    EXPECT_FALSE(exists(downloadedLevelPath("L_v2.xml")));
+}
+
+TEST_F(EditorLevelSourceTest, ARefusedConnectionFailsAtOnce) {
+    int port = 0;
+    int fd = listenLocal(&port);
+    ASSERT_GE(fd, 0);
+    close(fd); // nobody listens there any more
+    EditorLevelSource::setServerAddress("http://127.0.0.1:" + std::to_string(port));
+    placeDownloaded("L_v2.xml", levelXml("3", "Kept"));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(download("L_v2.xml"));
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(s, EditorLevelSource::kTimeoutSeconds - 1.0);
+    EXPECT_EQ(readFile(downloadedLevelPath("L_v2.xml")), levelXml("3", "Kept"));
+    EXPECT_FALSE(exists(tempFile()));
+}
+
+} // namespace
+} // namespace noctelle
