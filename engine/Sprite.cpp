@@ -96,6 +96,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 }
 
 void Sprite::setTexture(Texture* t) {
+    frame_ = nullptr;
     texture_ = t;
     if (t && rect_.size.width == 0 && rect_.size.height == 0)
         setTextureRect(Rect(0, 0, float(t->width()), float(t->height())));
@@ -104,6 +105,7 @@ void Sprite::setTexture(Texture* t) {
 void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmed) {
+    frame_ = nullptr;
     rect_ = rect;
     rectRotated_ = rotated;
     setContentSize(untrimmed);
@@ -124,6 +126,7 @@ void Sprite::setDisplayFrame(SpriteFrame* f) {
     unflippedOffset_ = f->offset();
     texture_ = f->texture();
     setTextureRect(f->rect(), f->isRotated(), f->originalSize());
+    frame_ = f;
     imageName_ = f->name().empty() ? (texture_ ? texture_->path() : std::string()) : f->name();
 }
 

@@ -45,7 +45,7 @@ public:
     const Rect& getTextureRect() const { return rect_; }
     bool isTextureRectRotated() const { return rectRotated_; }
 
-    // Shows a sprite frame (its texture, rect, rotation and offset); null is ignored.
+    // Shows a sprite frame (its texture, rect, rotation and offset) and holds it; null is ignored.
     void setDisplayFrame(SpriteFrame* frame);
     bool setDisplayFrameByName(const std::string& name);
     // A new frame of what is shown now (autoreleased); nullptr without a texture.
@@ -86,6 +86,8 @@ protected:
     bool linear_ = true;
     BlendMode blend_ = BlendMode::Normal;
     std::string imageName_;
+    // The frame shown, held so that purging unused frames keeps what is on screen.
+    Ptr<SpriteFrame> frame_;
 };
 
 } // namespace eng
