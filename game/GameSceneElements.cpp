@@ -1,0 +1,116 @@
+// The element loader: builds a GameElement from an element file (picture, type, body kind,
+// hit points and armor, next element, animations, thrower parameters and power lamp) and adds
+// it to the level; the decor loader; the hit-point sum along a chain of element files.
+#include "content/ContentPaths.h"
+#include "content/ElementData.h"
+#include "engine/Animation.h"
+#include "engine/AnimationCache.h"
+#include "engine/CallFunc.h"
+#include "engine/DelayTime.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "engine/Sequence.h"
+#include "engine/SpriteFrameCache.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+
+namespace noctelle {
+
+namespace {
+
+// Registers one animation of an element file in the cache, replacing one of the same name.
+void registerElementAnimation(const AnimData& a) {
+    eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
+    frames.addSpriteFramesWithFile(eng::FileUtils::instance().fullPath(a.sheetPath()));
+    std::vector<eng::SpriteFrame*> list;
+    for (int i = 1; i <= a.FramesCount; ++i) {
+        if (eng::SpriteFrame* f = frames.spriteFrameByName(a.frameName(i))) list.push_back(f);
+    }
+    eng::Animation* anim = eng::Animation::createWithSpriteFrames(list, a.delayPerFrame());
+    anim->setRestoreOriginalFrame(true);
+    eng::AnimationCache::instance().addAnimation(anim, a.name());
+}
+
+} // namespace
+
+bool GameScene::initNewElementWithXML(const std::string& file) {
+    ElementData data;
+    if (!readElementData(file, data)) return false;
+
+    for (const AnimData& a : data.anims) registerElementAnimation(a);
+
+    GameElement* el = GameElement::createWithImage(data.imagePath());
+    ElementLayer->addChild(el, 1);
+    Elements.push_back(el);
+    const int index = static_cast<int>(Elements.size()) - 1;
+    el->setTag(index);
+
+    el->setGEPlistName(data.GEPlistName());
+    el->setGEType(data.Type);
+    if (data.isNuisance()) NuisanceIndexes.push_back(index);
+    el->setGEFixed(data.Fixed);
+    // Armor, when given, also sets the hit points: it wins over UseHitPoints.
+    if (data.UseHitPoints) el->setGEInitHitPoints(1.f);
+    if (data.ArmorPoints > 0.f) {
+        el->setGEInitHitPoints(data.ArmorPoints);
+        el->setGEArmorPoints(data.ArmorPoints);
+    }
+    if (data.UseNextElem) {
+        el->setGEHasNextStatus(true);
+        el->setGENextXMLName(data.NextXML);
+    }
+    el->setGEDestroyedOnNuisance(data.DestroyedOnImpact);
+    for (const AnimData& a : data.anims)
+        if (a.AnimType != -1) el->setNewAnimation(a.AnimType, a.name());
+
+    // A nuisance that appears during play starts its idle loop after a short random pause.
+    if (SimulationRunning && data.Type == GETypeNuisance) {
+        float wait = 1.f + static_cast<float>(eng::random32() % 30) / 10.f;
+        el->runAction(eng::Sequence::create(
+            {eng::DelayTime::create(wait), eng::CallFunc::create([this, el] { runElementWaitAnim(el, el); })}));
+    }
+
+    if (data.HitPointsTaken) el->setGETotalHitPoints(data.TotalHitPoints);
+
+    if (data.HasAccessoryDatas) {
+        struct_throw t = el->getGEThrowDatas();
+        data.accessory.applyTo(t);
+        el->setGEThrowDatas(t);
+
+        if (t.EditPower && data.Type == GETypeThrower) {
+            // The power lamp: its colour tells the thrower's power step.
+            eng::Sprite* lamp = eng::Sprite::create("GFX/Common/white_pixel.png");
+            if (!lamp) lamp = eng::Sprite::create();
+            lamp->setScale(12.f);
+            lamp->setPosition(eng::Vec2(52.f, 38.f));
+            lamp->setTag(1);
+            int step = 0;
+            float p = 50.f * t.Power - 50.f;
+            if (p > 0.f) {
+                float g = p * 0.396f + 1.f;
+                for (int k = 0; k < 10; ++k) {
+                    if (g <= static_cast<float>(k + 1) * 0.1f * 100.f) {
+                        step = k;
+                        break;
+                    }
+                }
+            }
+            lamp->setColor(PowerColours[step]);
+            el->addChild(lamp, -1);
+        }
+    }
+    return true;
+}
+
+eng::Sprite* GameScene::initNewDecorWithXML(const std::string& file) {
+    std::string image;
+    if (!readDecorImage(file, image)) return nullptr;
+    eng::Sprite* s = eng::Sprite::create(eng::FileUtils::instance().fullPath(elementImagePath(image)));
+    if (!s) s = eng::Sprite::create();
+    ElementLayer->addChild(s, 0);
+    return s;
+}
+
+float GameScene::getTotalHitPoints(const std::string& file) { return noctelle::getTotalHitPoints(file); }
+
+} // namespace noctelle

@@ -1,0 +1,110 @@
+// The level loader: reads the level file (the downloaded copy first, then the shipped one),
+// places every element and decor in file order, builds the background, the camera bounds and
+// the parallax ratios, then hands over to physics, the owl, a restart's accessories and the
+// tutorial.
+#include <cmath>
+
+#include "content/ContentPaths.h"
+#include "content/LevelData.h"
+#include "content/XmlDoc.h"
+#include "core/Singleton.h"
+#include "engine/FileUtils.h"
+#include "engine/Sprite.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+
+namespace noctelle {
+
+namespace {
+
+// The background's share of a pan along one axis: none when the picture covers the level or
+// is smaller than the view.
+float parallax(float background, float level, float view) {
+    if (!(background < level) || background < view) return 0.f;
+    return (background - view) / (level - view);
+}
+
+} // namespace
+
+std::string GameScene::replaceString(const std::string& text, const std::string& from, const std::string& to) {
+    // Searching on after the inserted text: a replacement that holds what it replaces must not
+    // be replaced again for ever.
+    return noctelle::replaceString(text, from, to);
+}
+
+void GameScene::readLevelXML() {
+    Singleton* state = Singleton::getInstance();
+    LevelData level;
+    if (!readLevelData(state->getLevelXML(), level)) return;
+
+    for (int i = 0; i < 3; ++i) StarThresholds[i] = level.StarThresholds[i];
+    ReferenceTime = level.ReferenceTime;
+    LevelTutorial = level.Tutorial;
+
+    for (const LevelElemData& e : level.elements) {
+        if (e.isDecor()) {
+            eng::Sprite* decor = initNewDecorWithXML(e.ElemXML);
+            if (!decor) continue;
+            decor->setPosition(eng::Vec2(e.PosX, e.PosY));
+            ElementLayer->reorderChild(decor, e.PosZ);
+            decor->setRotation(e.AngleDegrees);
+            continue;
+        }
+        if (!initNewElementWithXML(e.ElemXML)) continue;
+        GameElement* el = Elements.back();
+        el->setPosition(eng::Vec2(e.PosX, e.PosY));
+        el->setGEInitPosX(e.PosX);
+        el->setGEInitPosY(e.PosY);
+        el->setGEInitPosX2(e.PosX2);
+        el->setGEInitPosY2(e.PosY2);
+        ElementLayer->reorderChild(el, e.PosZ);
+        el->setGEInitAngle(e.Angle);
+        el->setGEInitAngle2(e.Angle2);
+
+        // Thrower limits are written relative to the element; make them relative to the level.
+        struct_throw t = el->getGEThrowDatas();
+        if (t.MinAngle != kUnset) t.MinAngle += e.Angle;
+        if (t.MaxAngle != kUnset) t.MaxAngle += e.Angle;
+        el->setGEThrowDatas(t);
+
+        el->setGEMovable(e.Movable);
+        el->setGEVisible(e.Visible);
+        if (e.Movable) ElementLayer->reorderChild(el, 20);
+        if (e.ElemIndex != -1) el->setGELevelIndex(e.ElemIndex);
+        if (e.Output != -1) el->setGEOutputIndex(e.Output);
+        el->setGEMoveDelay(e.MoveDelay);
+        el->setInititalTexture();
+    }
+
+    LevelName = level.Name;
+
+    // Background: its left edge on the HUD strip's edge, its bottom on y = 0.
+    eng::Sprite* bg = eng::Sprite::create(eng::FileUtils::instance().fullPath(backgroundPath(level.Background)));
+    if (!bg) bg = eng::Sprite::create();
+    BackgroundSprite = bg;
+    WorldRoot->addChild(bg, -5);
+    eng::Rect box = bg->boundingBox();
+    BackgroundSize = eng::Size(box.size.width, box.size.height);
+    BackgroundHome = eng::Vec2(BackgroundSize.width * 0.5f + kHudStripWidth, BackgroundSize.height * 0.5f);
+    bg->setPosition(BackgroundHome);
+
+    LevelHeight = level.Height;
+    LevelWidth = level.Width;
+    CameraBounds.left = kHudStripWidth;
+    CameraBounds.right = LevelWidth + kHudStripWidth;
+    CameraBounds.top = LevelHeight;
+    CameraBounds.bottom = 0.f;
+    ParallaxRatio.x = parallax(BackgroundSize.width, LevelWidth, 1024.f);
+    ParallaxRatio.y = parallax(BackgroundSize.height, LevelHeight, 640.f);
+
+    Gravity.Set(level.GravityX, level.GravityY);
+    ProjectileCount = level.ProjectileCount;
+    ProjectileRight = level.ProjectileRight;
+
+    initLevelPhysics();
+    createPlayerStuff();
+    if (state->getIGInitAccessoriesDatas()) initAccessoriesDatas();
+    if (state->getGameMode() == GameModeTutorial) startNewTutoStep();
+}
+
+} // namespace noctelle

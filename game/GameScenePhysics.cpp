@@ -1,0 +1,134 @@
+// The level's physics: the Box2D world with the level's gravity, one body per element built
+// from its shape file, the angle clamp of accessories, the apple placed beside the owl, showing
+// and hiding elements with their bodies, the world step with the body-to-sprite copy, impulses.
+#include <cmath>
+
+#include "content/ContentPaths.h"
+#include "content/GB2ShapeCache.h"
+#include "engine/FileUtils.h"
+#include "game/GEContactListener.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+
+namespace noctelle {
+
+namespace {
+
+// Level files may hold absurd numbers; bodies are kept within a range Box2D computes safely in
+// (a level is a few thousand pixels wide, gravity a few metres per second squared).
+constexpr float kMaxBodyCoordinate = 1.0e5f; // metres
+constexpr float kMaxGravity = 1.0e3f;        // m/s^2
+
+float bounded(float v, float limit) {
+    if (!std::isfinite(v)) return 0.f;
+    if (v > limit) return limit;
+    if (v < -limit) return -limit;
+    return v;
+}
+
+} // namespace
+
+void GameScene::initLevelPhysics() {
+    b2Vec2 g(bounded(Gravity.x, kMaxGravity), bounded(Gravity.y, kMaxGravity));
+    if (PhysicsWorld) PhysicsWorld->SetContactListener(nullptr);
+    PhysicsWorld = std::make_unique<b2World>(g);
+    PhysicsWorld->SetAllowSleeping(false);
+    PhysicsWorld->SetContinuousPhysics(true);
+    // The count is read again each pass, though nothing is added here.
+    for (size_t i = 0; i < Elements.size(); ++i) initElementPhysics(Elements[i]);
+    ContactListener = std::make_unique<GEContactListener>();
+    PhysicsWorld->SetContactListener(ContactListener.get());
+}
+
+void GameScene::initElementPhysics(GameElement* element) {
+    if (!element || !PhysicsWorld) return;
+    b2BodyDef def;
+    def.type = element->getGEFixed() ? b2_staticBody : b2_dynamicBody;
+    const eng::Vec2 p = element->getPosition();
+    def.position.Set(bounded(p.x / kPixelsPerMeter, kMaxBodyCoordinate),
+                     bounded(p.y / kPixelsPerMeter, kMaxBodyCoordinate));
+    def.angle = 0.f;
+    def.linearVelocity.SetZero();
+    def.angularVelocity = 0.f;
+    def.linearDamping = 0.f;
+    def.angularDamping = 0.f;
+    def.allowSleep = true;
+    def.awake = true;
+    def.fixedRotation = false;
+    def.bullet = false;
+    def.enabled = true;
+    def.gravityScale = 1.f;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(element);
+    b2Body* body = PhysicsWorld->CreateBody(&def);
+    element->setPhysicsBody(body);
+
+    const std::string name = element->getGEPlistName();
+    GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
+    shapes->addShapesWithFile(eng::FileUtils::instance().fullPath(shapeFilePath(name)));
+    shapes->addFixturesToBody(body, name);
+    element->setAnchorPoint(shapes->anchorPointForShape(name));
+
+    // An accessory placed outside its limits starts at the nearer limit (MinAngle is the upper
+    // radian limit, MaxAngle the lower one); one placed at 0 keeps 0.
+    float a = bounded(element->getGEInitAngle(), 1.0e4f);
+    const struct_throw t = element->getGEThrowDatas();
+    if (a != 0.f && t.MinAngle != kUnset && t.MaxAngle != kUnset) {
+        if (a > t.MinAngle)
+            a = t.MinAngle;
+        else if (a < t.MaxAngle)
+            a = t.MaxAngle;
+    }
+    element->setGEInitAngle(a);
+    body->SetTransform(body->GetPosition(), a);
+    element->setInititalTexture();
+    if (!element->getGEVisible()) makeVisible(element, false);
+}
+
+void GameScene::createNewProjectile() {
+    if (ProjectileReady || ShotsUsed == ProjectileCount || PlayerIndex == -1) return;
+    if (!initNewElementWithXML("elem_pomme.xml")) return;
+    ProjectileIndex = static_cast<int>(Elements.size()) - 1;
+    GameElement* apple = Elements[ProjectileIndex];
+    GameElement* owl = Elements[PlayerIndex];
+
+    const float ox = owl->getGEInitPosX(), oy = owl->getGEInitPosY();
+    const eng::Vec2 rest = ProjectileRight ? eng::Vec2(ox + 20.f, oy - 30.f) : eng::Vec2(ox - 50.f, oy - 30.f);
+    apple->setPosition(rest);
+    apple->setGEInitPosX(rest.x);
+    apple->setGEInitPosY(rest.y);
+    initElementPhysics(apple);
+
+    apple->setGECollisionWithPlayer(false);
+    ElementLayer->reorderChild(apple, 10);
+    createParticlesOnProjectile(apple);
+
+    ProjectileReady = true;
+    if (OffScreenMarker) OffScreenMarker->setPosition(eng::Vec2(kUnset, kUnset));
+    runElementSparkAnim(apple, apple);
+}
+
+void GameScene::makeVisible(GameElement* element, bool visible) {
+    if (!element) return;
+    element->setGEVisible(visible);
+    if (b2Body* body = element->getBody()) body->SetEnabled(visible);
+    element->setVisible(visible);
+}
+
+void GameScene::stepPhysics(float dt) {
+    if (!PhysicsWorld) return;
+    PhysicsWorld->Step(dt, 8, 3);
+    for (b2Body* b = PhysicsWorld->GetBodyList(); b; b = b->GetNext()) {
+        auto* e = reinterpret_cast<GameElement*>(b->GetUserData().pointer);
+        if (!e) continue;
+        e->setPosition(eng::Vec2(b->GetPosition().x * kPixelsPerMeter, b->GetPosition().y * kPixelsPerMeter));
+        e->setRotation(-(b->GetAngle() * kRadToDeg));
+    }
+}
+
+void GameScene::applyImpulse(GameElement* element, const b2Vec2& impulse) {
+    b2Body* body = element ? element->getBody() : nullptr;
+    if (!body || body->GetType() != b2_dynamicBody) return;
+    body->ApplyLinearImpulse(impulse, body->GetWorldCenter(), true);
+}
+
+} // namespace noctelle
