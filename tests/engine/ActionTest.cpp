@@ -203,7 +203,7 @@ TEST_F(ActionTest, StoppingFromInsideACallbackIsSafe) {
     int after = 0;
     n->runAction(Sequence::create({CallFunc::createWithNode([](Node* who) { who->stopAllActions(); }),
                                    CallFunc::create([&] { ++after; })}));
-    Node* doomed = Node::create();
+    Ptr<Node> doomed(Node::create());  // held by the test to look at it afterwards
     scene->addChild(doomed);
     doomed->runAction(Sequence::create({DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
     steps(10);

@@ -15,7 +15,7 @@ class ParticleSystemTest : public enginetest::EngineTest {};
 TEST_F(ParticleSystemTest, SunTrailEmitsAtItsRateAndDiesOutAfterStop) {
     seedRandom(42);
     Scene* scene = stage();
-    ParticleSystem* p = ParticleSystem::createSun();
+    Ptr<ParticleSystem> p(ParticleSystem::createSun());
     p->setDuration(ParticleSystem::kDurationInfinity);
     p->setLife(0.3f);
     p->setLifeVar(0);
@@ -24,7 +24,7 @@ TEST_F(ParticleSystemTest, SunTrailEmitsAtItsRateAndDiesOutAfterStop) {
     p->setEndSize(10);
     p->setPositionType(ParticleSystem::PositionType::Free);
     p->setAutoRemoveOnFinish(true);
-    scene->addChild(p, 9);
+    scene->addChild(p.get(), 9);
     steps(30);
     // 200 per second living 0.3 s: about 60 alive.
     EXPECT_NEAR(double(p->getParticleCount()), 60.0, 4.0);
