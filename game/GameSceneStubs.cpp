@@ -7,56 +7,6 @@
 
 namespace noctelle {
 
-// ---- contacts and damage ----------------------------------------------------------------------
-void GEContactListener::BeginContact(b2Contact*) {}
-void GEContactListener::EndContact(b2Contact*) {}
-void GEContactListener::PreSolve(b2Contact*, const b2Manifold*) {}
-void GEContactListener::PostSolve(b2Contact*, const b2ContactImpulse*) {}
-void GEContactListener::checkElementsStatus(GameElement*, GameElement*, float, const b2Vec2&) {}
-void GameScene::checkElementsDamages(GameElement*, int) {}
-void GameScene::destroyElem(int) {}
-
-// ---- frame update -----------------------------------------------------------------------------
-// Until the real update exists the world still steps, so bodies fall and settle.
-void GameScene::update(float dt) { stepPhysics(dt); }
-void GameScene::checkProjectilePos() {}
-void GameScene::checkNuisanceStatus() {}
-void GameScene::updateProjectileCollisionStatus(GameElement*) {}
-void GameScene::updateElementLifeTime(GameElement*, float) {}
-void GameScene::destroyProjectileFail(int) {}
-void GameScene::resetProjectile(GameElement*, int) {}
-void GameScene::deactivateAllProjectiles() {}
-void GameScene::startEndGame() {}
-void GameScene::startEndTuto() {}
-bool GameScene::isElemOnScreen(const eng::Vec2&) const { return false; }
-bool GameScene::isElemOutOfBounds(const eng::Vec2&) const { return false; }
-bool GameScene::isElemUnderMinLimit(const eng::Vec2&) const { return false; }
-
-// ---- accessories and triggers -----------------------------------------------------------------
-bool GameScene::checkCollisionWithAccessories(GameElement*) { return false; }
-void GameScene::startThrowEffect(GameElement*) {}
-void GameScene::startWarpEffect(GameElement*) {}
-void GameScene::throwElem(eng::Node*, GameElement*) {}
-void GameScene::endThrowElem(eng::Node*, GameElement*) {}
-void GameScene::startCollisionEffects(GameElement*, int) {}
-void GameScene::startTriggerEffect(GameElement*) {}
-void GameScene::updateElementPosition(GameElement*, float) {}
-bool GameScene::checkOverlap(GameElement*, GameElement*) const { return false; }
-int GameScene::getElemWithLevelIndex(int) const { return -1; }
-
-// ---- animations and sounds --------------------------------------------------------------------
-void GameScene::startElementsWaitAnim() {}
-void GameScene::runElementWaitAnim(eng::Node*, GameElement*) {}
-void GameScene::runElementCollisionAnim(eng::Node*, GameElement*) {}
-void GameScene::runElementWinAnim(eng::Node*, GameElement*) {}
-void GameScene::runElementLoseAnim(eng::Node*, GameElement*) {}
-void GameScene::startByeNuisanceEffect(eng::Node*, GameElement*) {}
-void GameScene::runElementSparkAnim(eng::Node*, GameElement*) {}
-int GameScene::playSFX(const std::string&, int, bool) { return 0; }
-int GameScene::playAnimSFX(const std::string&, GameElement*) { return -1; }
-void GameScene::createParticlesOnProjectile(GameElement*) {}
-void GameScene::updateParticles(GameElement*) {}
-
 // ---- aiming and shooting ----------------------------------------------------------------------
 bool GameScene::touchBegan(eng::Touch*) { return false; }
 void GameScene::touchMoved(eng::Touch*) {}

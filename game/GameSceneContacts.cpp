@@ -1,0 +1,67 @@
+// Level scene, contacts and damage: what the frame update does with the contact listener's
+// records (points and destruction), and how an element is taken out of play.
+#include "core/Singleton.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+#include "game/SimEffects.h"
+
+namespace noctelle {
+
+namespace {
+constexpr int kNuisancePoints = 10000;
+constexpr int kElementPoints = 500;
+} // namespace
+
+void GameScene::checkElementsDamages(GameElement* element, int index) {
+    if (!element || !element->getGEIsActivated()) return;
+    b2Body* body = element->getBody();
+
+    float hp = element->getGEInitHitPoints();
+    bool destroyed = hp != -1.f && element->getGECurrentDamagesPoints() >= hp;
+    bool stopped = element->getGEType() == GETypeProjectile && body &&
+                   body->GetLinearVelocity().x == 0.f && body->GetLinearVelocity().y == 0.f &&
+                   !element->isBusy() && element->getGEHasBeenShot();
+    bool vanish = element->isDestoyedOnImpact() && element->getGEDestroyElem();
+
+    if (destroyed) {
+        int points = element->getGEType() == GETypeNuisance ? kNuisancePoints : kElementPoints;
+        showTempScore(points, sim::bodyPixels(element), 0.f);
+        destroyElem(index);
+    } else if (stopped || vanish) {
+        destroyElem(index);
+    }
+}
+
+void GameScene::destroyElem(int index) {
+    if (index < 0 || index >= static_cast<int>(Elements.size())) return;
+    GameElement* e = Elements[index].get();
+    if (!e || !e->getGEIsActivated()) return;
+    bool tutorial = Singleton::getInstance()->getGameMode() == GameModeTutorial;
+
+    if (e->getGEType() == GETypeProjectile || e->isDestoyedOnImpact()) {
+        eng::Vec2 p = sim::bodyPixels(e);
+        if (isElemOnScreen(p)) {
+            sim::playEffectOnce(ElementLayer.get(), p, 10, sim::cachedAnimation("AppleExplosionAnim"));
+            playAnimSFX("Pomme_explosion", e);
+        }
+        if (tutorial && TutorialStep == 106 && e->getGEType() == GETypeProjectile)
+            scheduleOnce("checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
+    }
+
+    e->setGEIsActivated(false);
+    e->setGEIsDestroyed(true);
+    sim::makeInert(e->getBody());
+
+    if (e->getGEType() == GETypeNuisance) {
+        if (tutorial && (TutorialStep == 301 || TutorialStep == 201) && TutoFinger) {
+            TutoFinger->stopAllActions();
+            TutoFinger->setPosition(kUnset, kUnset);
+        }
+        // The body stays where the nuisance died; its picture fades out on its own.
+        runElementLoseAnim(this, e);
+    } else {
+        sim::park(e->getBody());
+    }
+}
+
+} // namespace noctelle

@@ -1,0 +1,247 @@
+// Level scene, the frame update: the apples' life (tracked, replaced, removed), the contact
+// records settled into damage and accessory captures, scripted movements, the end of the level
+// and the world step, in that order every frame; the playfield bounds and the end sequences.
+#include <cmath>
+
+#include "core/Singleton.h"
+#include "engine/Actions.h"
+#include "engine/SoundEngine.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+#include "game/SimEffects.h"
+
+namespace noctelle {
+
+namespace {
+
+constexpr float kPlayLeft = 112.f;
+constexpr float kPlayRight = 1136.f;
+constexpr float kScreenTop = 640.f;
+constexpr float kMarkerHeight = 570.f;
+
+bool isStill(const b2Body* b) {
+    return b && b->GetLinearVelocity().x == 0.f && b->GetLinearVelocity().y == 0.f;
+}
+
+void moveOffScreen(eng::Node* n) {
+    if (n) n->setPosition(kUnset, kUnset);
+}
+
+} // namespace
+
+// ---- bounds ------------------------------------------------------------------------------------
+
+bool GameScene::isElemOnScreen(const eng::Vec2& p) const {
+    eng::Vec2 l = ElementLayer ? ElementLayer->getPosition() : eng::Vec2(0.f, 0.f);
+    float x = p.x + l.x, y = p.y + l.y;
+    return x >= kPlayLeft && x <= kPlayRight && y >= 0.f && y <= kScreenTop;
+}
+
+bool GameScene::isElemOutOfBounds(const eng::Vec2& p) const {
+    eng::Vec2 l = ElementLayer ? ElementLayer->getPosition() : eng::Vec2(0.f, 0.f);
+    float x = p.x + l.x, y = p.y + l.y;
+    return x < kPlayLeft || x > kPlayRight || y < 0.f;
+}
+
+bool GameScene::isElemUnderMinLimit(const eng::Vec2& p) const {
+    float ly = ElementLayer ? ElementLayer->getPositionY() : 0.f;
+    return p.y + ly < -kScreenTop;
+}
+
+// ---- the update --------------------------------------------------------------------------------
+
+void GameScene::update(float dt) {
+    if (SimulationRunning) {
+        if (LevelOver) TimerRunning = false;
+        if (TimerRunning) ElapsedTime += dt;
+
+        checkProjectilePos();
+        checkNuisanceStatus();
+
+        int liveApples = 0;
+        ImpactElementsMoving = false;
+        // The count is read again on every pass: an apple placed during the loop is visited too.
+        for (size_t i = 0; i < Elements.size(); ++i) {
+            eng::Ptr<GameElement> e = Elements[i];
+            if (!e) continue;
+            int index = static_cast<int>(i);
+            b2Body* body = e->getBody();
+            eng::Vec2 p = sim::bodyPixels(e.get());
+            bool apple = e->getGEType() == GETypeProjectile;
+
+            if (e->getGEIsActivated()) {
+                if (e->getGEDestroyedOnNuisance()) {
+                    if (body && (std::fabs(body->GetLinearVelocity().x) > 0.01f ||
+                                 std::fabs(body->GetLinearVelocity().y) > 0.01f))
+                        ImpactElementsMoving = true;
+                } else if (apple) {
+                    ++liveApples;
+                    updateProjectileCollisionStatus(e.get());
+                    updateElementLifeTime(e.get(), dt);
+                    if (isElemOutOfBounds(p)) destroyElem(index);
+                }
+                checkElementsDamages(e.get(), index);
+                if (e->getGEResetProjectile()) resetProjectile(e.get(), index);
+                if (apple) checkCollisionWithAccessories(e.get());
+                if (e->getGEStartCollisionEffects()) startCollisionEffects(e.get(), index);
+            }
+            if (!e->getGEIsActivated() && apple && e->getGEIsDestroyed() && body && !sim::isParked(body))
+                sim::park(body);
+            if (apple) updateParticles(e.get());
+            if (isElemUnderMinLimit(p) && body && !sim::isParked(body)) {
+                destroyElem(index);
+                sim::park(body);
+            }
+        }
+
+        bool moved = false;
+        for (size_t i = 0; i < Elements.size(); ++i) {
+            GameElement* e = Elements[i].get();
+            if (!e || e->getGEGoalPosReached()) continue;
+            if (!e->getGEIsActivated() && e->getGEType() != GETypeNuisance) continue;
+            updateElementPosition(e, dt);
+            moved = true;
+        }
+        if (!moved && MobileSoundId != -1) {
+            eng::SoundEngine::shared().stopEffect(static_cast<unsigned int>(MobileSoundId));
+            MobileSoundId = -1;
+        }
+
+        if (LevelOver && !ImpactElementsMoving && !moved) {
+            checkNuisanceStatus();
+            if (EndReady) {
+                SimulationRunning = false;
+                moveOffScreen(PauseButton.get());
+                moveOffScreen(SoundOnButton.get());
+                moveOffScreen(SoundOffButton.get());
+                if (Singleton::getInstance()->getGameMode() == GameModeTutorial)
+                    startEndTuto();
+                else
+                    startEndGame();
+            }
+        }
+
+        if (liveApples == 0 && ShotsUsed == ProjectileCount) {
+            if (LevelOver && !LevelWon) EndReady = true;
+            LevelOver = true;
+        }
+    }
+    stepPhysics(dt);
+}
+
+void GameScene::checkProjectilePos() {
+    if (ProjectileIndex < 0 || ProjectileIndex >= static_cast<int>(Elements.size()) || ProjectileReady) return;
+    GameElement* a = Elements[ProjectileIndex].get();
+    if (!a) return;
+    if (isStill(a->getBody()) && !a->isBusy()) {
+        if (ShotsUsed != ProjectileCount) createNewProjectile();
+        return;
+    }
+    if (!OffScreenMarker) return;
+    eng::Vec2 p = sim::bodyPixels(a);
+    float ly = ElementLayer ? ElementLayer->getPositionY() : 0.f;
+    if (p.y > CameraBounds.top - ly) {
+        OffScreenMarker->setPosition(p.x, kMarkerHeight - ly);
+    } else if (OffScreenMarker->getPositionX() != kUnset || OffScreenMarker->getPositionY() != kUnset) {
+        moveOffScreen(OffScreenMarker.get());
+    }
+}
+
+void GameScene::checkNuisanceStatus() {
+    int alive = 0;
+    bool dying = false;
+    for (int idx : NuisanceIndexes) {
+        if (idx < 0 || idx >= static_cast<int>(Elements.size()) || !Elements[idx]) continue;
+        GameElement* n = Elements[idx].get();
+        if (n->getGEIsActivated())
+            ++alive;
+        else if (n->numberOfRunningActions() > 0)
+            dying = true;
+    }
+    if (alive == 0) {
+        LevelOver = true;
+        LevelWon = true;
+        EndReady = false;
+    }
+    if (LevelOver && !dying) EndReady = true;
+}
+
+void GameScene::updateProjectileCollisionStatus(GameElement* apple) {
+    if (!apple || !apple->getGEIsActivated() || apple->getGECollisionWithPlayer()) return;
+    eng::Vec2 p = sim::bodyPixels(apple);
+    if (std::fabs(p.x - apple->getGEInitPosX()) > 35.f || std::fabs(p.y - apple->getGEInitPosY()) > 70.f)
+        apple->setGECollisionWithPlayer(true);
+}
+
+void GameScene::updateElementLifeTime(GameElement* apple, float dt) {
+    if (!apple || !apple->getGEIsActivated() || !apple->getGEHasBeenShot() || apple->isBusy()) return;
+    const b2Body* b = apple->getBody();
+    if (!b || std::fabs(b->GetLinearVelocity().x) >= 0.1f || std::fabs(b->GetLinearVelocity().y) >= 0.1f) return;
+    // Never reset: every slow frame of the flight counts.
+    apple->setGELifeTime(apple->getGELifeTime() + dt);
+    if (apple->getGELifeTime() >= 2.f) destroyProjectileFail(apple->getTag());
+}
+
+void GameScene::destroyProjectileFail(int index) {
+    if (index < 0 || index >= static_cast<int>(Elements.size()) || !Elements[index]) return;
+    GameElement* e = Elements[index].get();
+    if (e->getGEIsActivated()) {
+        if (e->getAnimationCount(AnimLose) > 0) {
+            std::string name = e->getRandomAnimation(AnimLose);
+            sim::playEffectOnce(ElementLayer.get(), e->getPosition(), 10, sim::cachedAnimation(name));
+            playAnimSFX(name, e);
+        }
+        if (Singleton::getInstance()->getGameMode() == GameModeTutorial && TutorialStep == 106 &&
+            e->getGEType() == GETypeProjectile)
+            scheduleOnce("checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
+    }
+    e->setGEIsActivated(false);
+    e->setGEIsDestroyed(true);
+    sim::makeInert(e->getBody());
+    sim::park(e->getBody());
+}
+
+void GameScene::resetProjectile(GameElement* element, int index) {
+    if (!element) return;
+    showTempScore(-500, sim::bodyPixels(element), 0.f);
+    destroyElem(index);
+    element->setGEResetProjectile(false);
+    if (element->getGEType() == GETypeProjectile) createNewProjectile();
+}
+
+void GameScene::deactivateAllProjectiles() {
+    for (auto& e : Elements)
+        if (e && e->getGEType() == GETypeProjectile && e->getGEIsActivated() && e->getGEHasBeenShot())
+            e->setGEIsActivated(false);
+}
+
+// ---- the end -----------------------------------------------------------------------------------
+
+void GameScene::startEndGame() {
+    deactivateAllProjectiles();
+    updateEndGameDatas();
+    moveOffScreen(LastShotArrow.get());
+    moveOffScreen(LastShotGauge.get());
+    GameElement* owl = (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size()))
+                           ? Elements[PlayerIndex].get() : nullptr;
+    float delay = 4.f;
+    if (LevelWon) {
+        runElementWinAnim(this, owl);
+        delay = 1.3f;
+    } else {
+        runElementLoseAnim(this, owl);
+    }
+    scheduleOnce("showResultsScene", [this](float) { showResultsScene(); }, delay);
+}
+
+void GameScene::startEndTuto() {
+    deactivateAllProjectiles();
+    eng::SoundEngine::shared().stopAllEffects();
+    GameElement* owl = (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size()))
+                           ? Elements[PlayerIndex].get() : nullptr;
+    if (owl) owl->stopAllActions();
+    runElementWinAnim(this, owl);
+    scheduleOnce("checkTutoStepValidated", [this](float) { checkTutoStepValidated(); }, 1.3f);
+}
+
+} // namespace noctelle
