@@ -13,7 +13,7 @@ class Node;
 class ActionManager;
 
 class Action : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     // Binds the action to its node and resets its progress; called when it starts running.
@@ -31,11 +31,11 @@ public:
     // True while an action manager runs it.
     bool isRunning() const { return manager_ != nullptr; }
 
-protected:
+  protected:
     Action() = default;
     Node* target_ = nullptr;
 
-private:
+  private:
     friend class ActionManager;
     int tag_ = kInvalidTag;
     ActionManager* manager_ = nullptr;
@@ -44,10 +44,10 @@ private:
 
 // An action with a known length in seconds.
 class FiniteTimeAction : public Action {
-public:
+  public:
     float duration() const { return duration_; }
 
-protected:
+  protected:
     explicit FiniteTimeAction(float d) : duration_(d > 0 ? d : 0) {}
     float duration_;
 };
@@ -56,7 +56,7 @@ protected:
 // It finishes on the step where the elapsed time reaches the duration (a duration of 0 finishes
 // on its first step), with t = 1 exactly.
 class ActionInterval : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     bool isDone() const override { return done_; }
     double step(double dt) override;
@@ -64,7 +64,7 @@ public:
     virtual void update(float t) = 0;
     double elapsed() const { return elapsed_; }
 
-protected:
+  protected:
     explicit ActionInterval(float d) : FiniteTimeAction(d) {}
     double elapsed_ = 0;
     bool done_ = false;
@@ -72,13 +72,13 @@ protected:
 
 // Happens at once, on its first step, and hands the whole dt on.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     bool isDone() const override { return done_; }
     double step(double dt) override;
     virtual void perform() = 0;
 
-protected:
+  protected:
     ActionInstant() : FiniteTimeAction(0) {}
     bool done_ = false;
 };

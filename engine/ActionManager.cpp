@@ -17,7 +17,9 @@ struct ActionManager::Element {
 };
 
 ActionManager::ActionManager() = default;
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = byTarget_.find(target);
@@ -28,7 +30,7 @@ void ActionManager::dropElement(Element* e) {
     e->dropped = true;
     auto it = std::find_if(elements_.begin(), elements_.end(), [e](const auto& p) { return p.get() == e; });
     if (it == elements_.end()) return;
-    std::shared_ptr<Element> keep = *it;  // the target may die with the element: let it go last
+    std::shared_ptr<Element> keep = *it; // the target may die with the element: let it go last
     elements_.erase(it);
     byTarget_.erase(keep->target.get());
 }
@@ -80,7 +82,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!e) return;
     auto keep = byTarget_[target];
     std::vector<Ptr<Action>> actions = e->actions;
-    for (auto& a : actions) finish(e, a.get());
+    for (auto& a : actions)
+        finish(e, a.get());
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -121,7 +124,8 @@ void ActionManager::removeAllActions() {
     auto elements = elements_;
     for (auto& e : elements) {
         std::vector<Ptr<Action>> actions = e->actions;
-        for (auto& a : actions) finish(e.get(), a.get());
+        for (auto& a : actions)
+            finish(e.get(), a.get());
     }
     elements_.clear();
     byTarget_.clear();

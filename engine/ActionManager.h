@@ -14,7 +14,7 @@ class Action;
 class Node;
 
 class ActionManager {
-public:
+  public:
     ActionManager();
     ~ActionManager();
 
@@ -34,7 +34,7 @@ public:
     void beginStep() { ++frame_; }
     void update(float dt);
 
-private:
+  private:
     struct Element;
     Element* find(const Node* target) const;
     void dropElement(Element* e);

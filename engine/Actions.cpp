@@ -42,8 +42,12 @@ uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
 
 // ---- bases ----------------------------------------------------------------------------------
 
-void Action::startWithTarget(Node* target) { target_ = target; }
-void Action::stop() { target_ = nullptr; }
+void Action::startWithTarget(Node* target) {
+    target_ = target;
+}
+void Action::stop() {
+    target_ = nullptr;
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
@@ -77,7 +81,9 @@ double ActionInstant::step(double dt) {
 
 // ---- moves ----------------------------------------------------------------------------------
 
-MoveTo* MoveTo::create(float d, const Vec2& p) { return autoreleased(new MoveTo(d, p)); }
+MoveTo* MoveTo::create(float d, const Vec2& p) {
+    return autoreleased(new MoveTo(d, p));
+}
 void MoveTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     start_ = t->getPosition();
@@ -87,7 +93,9 @@ void MoveTo::update(float t) {
     if (target_) target_->setPosition(t >= 1.f ? end_ : start_ + delta_ * t);
 }
 
-MoveBy* MoveBy::create(float d, const Vec2& delta) { return autoreleased(new MoveBy(d, delta)); }
+MoveBy* MoveBy::create(float d, const Vec2& delta) {
+    return autoreleased(new MoveBy(d, delta));
+}
 void MoveBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     start_ = t->getPosition();
@@ -114,8 +122,12 @@ void JumpBy::update(float t) {
 
 // ---- scale, rotation, colour ----------------------------------------------------------------
 
-ScaleTo* ScaleTo::create(float d, float s) { return autoreleased(new ScaleTo(d, s, s)); }
-ScaleTo* ScaleTo::create(float d, float sx, float sy) { return autoreleased(new ScaleTo(d, sx, sy)); }
+ScaleTo* ScaleTo::create(float d, float s) {
+    return autoreleased(new ScaleTo(d, s, s));
+}
+ScaleTo* ScaleTo::create(float d, float sx, float sy) {
+    return autoreleased(new ScaleTo(d, sx, sy));
+}
 void ScaleTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     startX_ = t->getScaleX();
@@ -132,7 +144,9 @@ void ScaleTo::update(float t) {
     }
 }
 
-RotateBy* RotateBy::create(float d, float a) { return autoreleased(new RotateBy(d, a)); }
+RotateBy* RotateBy::create(float d, float a) {
+    return autoreleased(new RotateBy(d, a));
+}
 void RotateBy::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     start_ = t->getRotation();
@@ -141,7 +155,9 @@ void RotateBy::update(float t) {
     if (target_) target_->setRotation(start_ + delta_ * t);
 }
 
-FadeTo* FadeTo::create(float d, uint8_t o) { return autoreleased(new FadeTo(d, o)); }
+FadeTo* FadeTo::create(float d, uint8_t o) {
+    return autoreleased(new FadeTo(d, o));
+}
 void FadeTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     start_ = t->getOpacity();
@@ -150,17 +166,23 @@ void FadeTo::update(float t) {
     if (target_) target_->setOpacity(lerpByte(start_, end_, t));
 }
 
-FadeIn* FadeIn::create(float d) { return autoreleased(new FadeIn(d)); }
+FadeIn* FadeIn::create(float d) {
+    return autoreleased(new FadeIn(d));
+}
 void FadeIn::update(float t) {
     if (target_) target_->setOpacity(lerpByte(0, 255, t));
 }
 
-FadeOut* FadeOut::create(float d) { return autoreleased(new FadeOut(d)); }
+FadeOut* FadeOut::create(float d) {
+    return autoreleased(new FadeOut(d));
+}
 void FadeOut::update(float t) {
     if (target_) target_->setOpacity(lerpByte(255, 0, t));
 }
 
-TintTo* TintTo::create(float d, const Color3B& c) { return autoreleased(new TintTo(d, c)); }
+TintTo* TintTo::create(float d, const Color3B& c) {
+    return autoreleased(new TintTo(d, c));
+}
 void TintTo::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     start_ = t->getColor();
@@ -171,7 +193,9 @@ void TintTo::update(float t) {
                                   lerpByte(start_.b, end_.b, t)));
 }
 
-DelayTime* DelayTime::create(float d) { return autoreleased(new DelayTime(d)); }
+DelayTime* DelayTime::create(float d) {
+    return autoreleased(new DelayTime(d));
+}
 
 // ---- composition ----------------------------------------------------------------------------
 
@@ -225,7 +249,7 @@ double Sequence::step(double dt) {
             currentStarted_ = true;
         }
         rest = a->step(rest);
-        if (!target_) return 0;  // stopped from inside (a callback stopped the node's actions)
+        if (!target_) return 0; // stopped from inside (a callback stopped the node's actions)
         if (!a->isDone()) return 0;
         currentStarted_ = false;
         a->stop();
@@ -242,11 +266,14 @@ Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(max
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
     return autoreleased(new Spawn(std::vector<FiniteTimeAction*>(actions)));
 }
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return autoreleased(new Spawn(actions)); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    return autoreleased(new Spawn(actions));
+}
 void Spawn::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     finished_.assign(actions_.size(), false);
-    for (auto& a : actions_) a->startWithTarget(t);
+    for (auto& a : actions_)
+        a->startWithTarget(t);
 }
 void Spawn::stop() {
     for (size_t i = 0; i < actions_.size(); ++i)
@@ -309,7 +336,9 @@ double Repeat::step(double dt) {
     return rest;
 }
 
-RepeatForever* RepeatForever::create(FiniteTimeAction* a) { return a ? autoreleased(new RepeatForever(a)) : nullptr; }
+RepeatForever* RepeatForever::create(FiniteTimeAction* a) {
+    return a ? autoreleased(new RepeatForever(a)) : nullptr;
+}
 void RepeatForever::startWithTarget(Node* t) {
     Action::startWithTarget(t);
     inner_->startWithTarget(t);
@@ -335,14 +364,30 @@ double RepeatForever::step(double dt) {
 
 // ---- instants -------------------------------------------------------------------------------
 
-Show* Show::create() { return autoreleased(new Show); }
-void Show::perform() { target_->setVisible(true); }
-Hide* Hide::create() { return autoreleased(new Hide); }
-void Hide::perform() { target_->setVisible(false); }
-Place* Place::create(const Vec2& p) { return autoreleased(new Place(p)); }
-void Place::perform() { target_->setPosition(pos_); }
-RemoveSelf* RemoveSelf::create(bool cleanup) { return autoreleased(new RemoveSelf(cleanup)); }
-void RemoveSelf::perform() { target_->removeFromParentAndCleanup(cleanup_); }
+Show* Show::create() {
+    return autoreleased(new Show);
+}
+void Show::perform() {
+    target_->setVisible(true);
+}
+Hide* Hide::create() {
+    return autoreleased(new Hide);
+}
+void Hide::perform() {
+    target_->setVisible(false);
+}
+Place* Place::create(const Vec2& p) {
+    return autoreleased(new Place(p));
+}
+void Place::perform() {
+    target_->setPosition(pos_);
+}
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    return autoreleased(new RemoveSelf(cleanup));
+}
+void RemoveSelf::perform() {
+    target_->removeFromParentAndCleanup(cleanup_);
+}
 
 CallFunc* CallFunc::create(std::function<void()> fn) {
     auto* c = new CallFunc;
@@ -369,17 +414,22 @@ CallFunc* CallFunc::createWithNodeAndObject(std::function<void(Node*, Ref*)> fn,
 void CallFunc::perform() {
     Ptr<CallFunc> self(this);
     Ptr<Node> node(target_);
-    if (fn0_) fn0_();
-    else if (fn1_) fn1_(node.get());
-    else if (fn2_) fn2_(node.get(), data_);
-    else if (fn3_) fn3_(node.get(), object_.get());
+    if (fn0_)
+        fn0_();
+    else if (fn1_)
+        fn1_(node.get());
+    else if (fn2_)
+        fn2_(node.get(), data_);
+    else if (fn3_)
+        fn3_(node.get(), object_.get());
 }
 
 // ---- animation ------------------------------------------------------------------------------
 
-Animate::Animate(Animation* a)
-    : ActionInterval(a ? a->duration() * float(a->loops()) : 0), animation_(a) {}
-Animate* Animate::create(Animation* a) { return a ? autoreleased(new Animate(a)) : nullptr; }
+Animate::Animate(Animation* a) : ActionInterval(a ? a->duration() * float(a->loops()) : 0), animation_(a) {}
+Animate* Animate::create(Animation* a) {
+    return a ? autoreleased(new Animate(a)) : nullptr;
+}
 
 void Animate::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);

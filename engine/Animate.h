@@ -11,7 +11,7 @@ class Animation;
 class SpriteFrame;
 
 class Animate : public ActionInterval {
-public:
+  public:
     // Null for a null animation.
     static Animate* create(Animation* animation);
     void startWithTarget(Node* target) override;
@@ -19,7 +19,7 @@ public:
     void update(float t) override;
     Animation* animation() const { return animation_.get(); }
 
-protected:
+  protected:
     explicit Animate(Animation* a);
     Ptr<Animation> animation_;
     Ptr<SpriteFrame> original_;

@@ -11,7 +11,7 @@
 namespace eng {
 
 class Animation : public Ref {
-public:
+  public:
     static Animation* create();
     // Null entries are skipped.
     static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
@@ -31,7 +31,7 @@ public:
     // One pass: frames x delay. The Animate of it lasts duration() x loops().
     float duration() const { return delay_ * float(frames_.size()); }
 
-private:
+  private:
     Animation() = default;
     std::vector<Ptr<SpriteFrame>> frames_;
     float delay_ = 0;

@@ -11,7 +11,7 @@
 namespace eng {
 
 class AnimationCache {
-public:
+  public:
     static AnimationCache& instance();
 
     void addAnimation(Animation* animation, const std::string& name);
@@ -24,7 +24,7 @@ public:
     size_t count() const { return animations_.size(); }
     std::vector<std::string> names() const;
 
-private:
+  private:
     AnimationCache() = default;
     std::map<std::string, Ptr<Animation>> animations_;
 };

@@ -8,7 +8,7 @@ namespace eng {
 class Ref;
 
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& instance();
 
     void add(Ref* obj);
@@ -17,7 +17,7 @@ public:
     size_t pendingCount() const { return objects_.size(); }
     bool contains(const Ref* obj) const;
 
-private:
+  private:
     AutoreleasePool() = default;
     std::vector<Ref*> objects_;
 };

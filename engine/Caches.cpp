@@ -51,11 +51,14 @@ void TextureCache::removeTextureForKey(const std::string& name) {
     textures_.erase(FileUtils::instance().fullPath(name));
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 std::vector<std::string> TextureCache::keys() const {
     std::vector<std::string> k;
-    for (auto& [name, t] : textures_) k.push_back(name);
+    for (auto& [name, t] : textures_)
+        k.push_back(name);
     return k;
 }
 
@@ -120,7 +123,8 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Tex
     if (!frames.isDict()) return 0;
     int format = sheet["metadata"]["format"].asInt();
     if (format < 0 || format > 3) {
-        std::fprintf(stderr, "eng::SpriteFrameCache: %s: sheet format %d not supported\n", source.c_str(), format);
+        std::fprintf(stderr, "eng::SpriteFrameCache: %s: sheet format %d not supported\n", source.c_str(),
+                     format);
         return 0;
     }
     float texW = float(texture->width()), texH = float(texture->height());
@@ -139,7 +143,8 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Tex
             rect = Rect(float(f["x"].asDouble()), float(f["y"].asDouble()), float(f["width"].asDouble()),
                         float(f["height"].asDouble()));
             offset = Vec2(float(f["offsetX"].asDouble()), float(f["offsetY"].asDouble()));
-            orig = Size(std::fabs(float(f["originalWidth"].asDouble())), std::fabs(float(f["originalHeight"].asDouble())));
+            orig = Size(std::fabs(float(f["originalWidth"].asDouble())),
+                        std::fabs(float(f["originalHeight"].asDouble())));
         } else if (format == 3) {
             Rect tr;
             ok = parseRect(f["textureRect"], tr) && parseSize(f["spriteSize"], rect.size);
@@ -159,8 +164,10 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Tex
         const float slack = 0.5f;
         if (!ok || !(rect.size.width > 0) || !(rect.size.height > 0) || rect.origin.x < -slack ||
             rect.origin.y < -slack || rect.origin.x + w > texW + slack || rect.origin.y + h > texH + slack) {
-            std::fprintf(stderr, "eng::SpriteFrameCache: %s: frame \"%s\" skipped (unreadable or outside its texture)\n",
-                         source.c_str(), name.c_str());
+            std::fprintf(
+                stderr,
+                "eng::SpriteFrameCache: %s: frame \"%s\" skipped (unreadable or outside its texture)\n",
+                source.c_str(), name.c_str());
             continue;
         }
         if (!(orig.width > 0) || !(orig.height > 0)) orig = rect.size;
@@ -183,7 +190,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     auto loaded = sheets_.find(full);
     if (loaded != sheets_.end() && !loaded->second.empty()) {
         bool complete = true;
-        for (const auto& n : loaded->second) complete = complete && frames_.count(n);
+        for (const auto& n : loaded->second)
+            complete = complete && frames_.count(n);
         if (complete) return true;
     }
     PlistValue sheet = readPlistFile(plist);
@@ -205,7 +213,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     }
     Texture* texture = TextureCache::instance().addImage(tex);
     if (!texture) {
-        std::fprintf(stderr, "eng::SpriteFrameCache: %s: texture %s cannot be loaded\n", plist.c_str(), tex.c_str());
+        std::fprintf(stderr, "eng::SpriteFrameCache: %s: texture %s cannot be loaded\n", plist.c_str(),
+                     tex.c_str());
         return false;
     }
     return addSpriteFramesWithDictionary(sheet, texture, full) > 0 || sheet["frames"].size() == 0;
@@ -222,12 +231,15 @@ SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const 
     return it == frames_.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = sheets_.find(FileUtils::instance().fullPath(plist));
     if (it == sheets_.end()) return;
-    for (const auto& n : it->second) frames_.erase(n);
+    for (const auto& n : it->second)
+        frames_.erase(n);
     sheets_.erase(it);
 }
 
@@ -243,7 +255,8 @@ void SpriteFrameCache::removeSpriteFrames() {
 
 std::vector<std::string> SpriteFrameCache::names() const {
     std::vector<std::string> v;
-    for (auto& [n, f] : frames_) v.push_back(n);
+    for (auto& [n, f] : frames_)
+        v.push_back(n);
     return v;
 }
 
@@ -263,18 +276,23 @@ Animation* AnimationCache::animationByName(const std::string& name) const {
     return it == animations_.end() ? nullptr : it->second.get();
 }
 
-void AnimationCache::removeAnimationByName(const std::string& name) { animations_.erase(name); }
+void AnimationCache::removeAnimationByName(const std::string& name) {
+    animations_.erase(name);
+}
 
 void AnimationCache::removeUnusedAnimations() {
     for (auto it = animations_.begin(); it != animations_.end();)
         it = it->second->referenceCount() == 1 ? animations_.erase(it) : std::next(it);
 }
 
-void AnimationCache::removeAllAnimations() { animations_.clear(); }
+void AnimationCache::removeAllAnimations() {
+    animations_.clear();
+}
 
 std::vector<std::string> AnimationCache::names() const {
     std::vector<std::string> v;
-    for (auto& [n, a] : animations_) v.push_back(n);
+    for (auto& [n, a] : animations_)
+        v.push_back(n);
     return v;
 }
 

@@ -10,14 +10,14 @@
 namespace eng {
 
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(std::function<void()> fn);
     static CallFunc* createWithNode(std::function<void(Node*)> fn);
     static CallFunc* createWithNodeAndData(std::function<void(Node*, void*)> fn, void* data);
     static CallFunc* createWithNodeAndObject(std::function<void(Node*, Ref*)> fn, Ref* object);
     void perform() override;
 
-protected:
+  protected:
     CallFunc() = default;
     std::function<void()> fn0_;
     std::function<void(Node*)> fn1_;

@@ -25,6 +25,8 @@ struct Color4B {
 };
 
 // Channel product used for tints and cascaded opacity: 255 * x = x, 0 * x = 0.
-constexpr uint8_t mulColor(uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * y + 127) / 255); }
+constexpr uint8_t mulColor(uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>((x * y + 127) / 255);
+}
 
 } // namespace eng

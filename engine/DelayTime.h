@@ -5,11 +5,11 @@
 namespace eng {
 
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration);
     void update(float) override {}
 
-protected:
+  protected:
     explicit DelayTime(float d) : ActionInterval(d) {}
 };
 

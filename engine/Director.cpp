@@ -21,10 +21,8 @@ Director& Director::instance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
-      actions_(std::make_unique<ActionManager>()),
-      touches_(std::make_unique<TouchDispatcher>()),
-      keypad_(std::make_unique<KeypadDispatcher>()) {}
+    : scheduler_(std::make_unique<Scheduler>()), actions_(std::make_unique<ActionManager>()),
+      touches_(std::make_unique<TouchDispatcher>()), keypad_(std::make_unique<KeypadDispatcher>()) {}
 
 Director::~Director() = default;
 
@@ -66,7 +64,9 @@ void Director::queueTouchPixels(TouchPhase phase, int id, const Vec2& pixel) {
     queueTouch(phase, id, viewFit().pixelToDesign(pixel));
 }
 
-void Director::queueBackKey() { events_.push_back(Event{Event::Back, TouchPhase::Began, 0, Vec2()}); }
+void Director::queueBackKey() {
+    events_.push_back(Event{Event::Back, TouchPhase::Began, 0, Vec2()});
+}
 
 void Director::dispatchEvents() {
     std::vector<Event> events;
@@ -78,10 +78,18 @@ void Director::dispatchEvents() {
             continue;
         }
         switch (e.phase) {
-        case TouchPhase::Began: touches_->touchBegan(e.id, e.point); break;
-        case TouchPhase::Moved: touches_->touchMoved(e.id, e.point); break;
-        case TouchPhase::Ended: touches_->touchEnded(e.id, e.point); break;
-        case TouchPhase::Cancelled: touches_->touchCancelled(e.id, e.point); break;
+        case TouchPhase::Began:
+            touches_->touchBegan(e.id, e.point);
+            break;
+        case TouchPhase::Moved:
+            touches_->touchMoved(e.id, e.point);
+            break;
+        case TouchPhase::Ended:
+            touches_->touchEnded(e.id, e.point);
+            break;
+        case TouchPhase::Cancelled:
+            touches_->touchCancelled(e.id, e.point);
+            break;
         }
     }
 }

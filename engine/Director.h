@@ -24,7 +24,7 @@ class TouchDispatcher;
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class Director {
-public:
+  public:
     static Director& instance();
 
     // Scenes. Both take effect at the start of the next step: the old scene's onExit runs and it
@@ -86,7 +86,7 @@ public:
     TouchDispatcher& touchDispatcher() { return *touches_; }
     KeypadDispatcher& keypadDispatcher() { return *keypad_; }
 
-private:
+  private:
     Director();
     ~Director();
     void applyPendingScene();

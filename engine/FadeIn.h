@@ -5,11 +5,11 @@
 namespace eng {
 
 class FadeIn : public ActionInterval {
-public:
+  public:
     static FadeIn* create(float duration);
     void update(float t) override;
 
-protected:
+  protected:
     explicit FadeIn(float d) : ActionInterval(d) {}
 };
 

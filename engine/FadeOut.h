@@ -5,11 +5,11 @@
 namespace eng {
 
 class FadeOut : public ActionInterval {
-public:
+  public:
     static FadeOut* create(float duration);
     void update(float t) override;
 
-protected:
+  protected:
     explicit FadeOut(float d) : ActionInterval(d) {}
 };
 

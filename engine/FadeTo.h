@@ -7,12 +7,12 @@
 namespace eng {
 
 class FadeTo : public ActionInterval {
-public:
+  public:
     static FadeTo* create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     FadeTo(float d, uint8_t o) : ActionInterval(d), end_(o) {}
     uint8_t end_, start_ = 255;
 };

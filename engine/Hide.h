@@ -5,7 +5,7 @@
 namespace eng {
 
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     void perform() override;
 };

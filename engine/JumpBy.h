@@ -7,13 +7,14 @@
 namespace eng {
 
 class JumpBy : public ActionInterval {
-public:
+  public:
     static JumpBy* create(float duration, const Vec2& delta, float height, int jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
-    JumpBy(float d, const Vec2& delta, float h, int j) : ActionInterval(d), delta_(delta), height_(h), jumps_(j) {}
+  protected:
+    JumpBy(float d, const Vec2& delta, float h, int j)
+        : ActionInterval(d), delta_(delta), height_(h), jumps_(j) {}
     Vec2 delta_, start_;
     float height_;
     int jumps_;

@@ -8,7 +8,7 @@ namespace eng {
 class Layer;
 
 class KeypadDispatcher {
-public:
+  public:
     // Layers are retained while registered; a second registration is ignored.
     void add(Layer* layer);
     void remove(Layer* layer);
@@ -17,7 +17,7 @@ public:
     size_t count() const { return layers_.size(); }
     ~KeypadDispatcher();
 
-private:
+  private:
     std::vector<Layer*> layers_;
 };
 

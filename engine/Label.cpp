@@ -29,7 +29,7 @@ TTF_Font* openFont(const std::string& file, float size) {
     if (!f) {
         if (reported->insert(full).second)
             std::fprintf(stderr, "eng::Label: font %s cannot be opened\n", file.c_str());
-        return nullptr;  // not remembered: the file may appear later
+        return nullptr; // not remembered: the file may appear later
     }
     (*fonts)[key] = f;
     return f;
@@ -43,8 +43,8 @@ Label* Label::create(const std::string& text, const std::string& fontFile, float
     return autoreleased(l);
 }
 
-Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                     TextAlignment h, VerticalTextAlignment v) {
+Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize,
+                     const Size& dimensions, TextAlignment h, VerticalTextAlignment v) {
     auto* l = new Label;
     l->initWithString(text, fontFile, fontSize, dimensions, h, v);
     return autoreleased(l);
@@ -125,7 +125,9 @@ void Label::render() {
             if (src) {
                 SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
                 SDL_Rect dst;
-                dst.x = hAlign_ == TextAlignment::Left ? 0 : hAlign_ == TextAlignment::Right ? W - src->w : (W - src->w) / 2;
+                dst.x = hAlign_ == TextAlignment::Left    ? 0
+                        : hAlign_ == TextAlignment::Right ? W - src->w
+                                                          : (W - src->w) / 2;
                 dst.y = vAlign_ == VerticalTextAlignment::Top      ? 0
                         : vAlign_ == VerticalTextAlignment::Bottom ? H - src->h
                                                                    : (H - src->h) / 2;

@@ -13,12 +13,13 @@ enum class TextAlignment { Left, Center, Right };
 enum class VerticalTextAlignment { Top, Center, Bottom };
 
 class Label : public Sprite {
-public:
+  public:
     // fontFile is resolved through FileUtils (an absolute path works too).
     static Label* create(const std::string& text, const std::string& fontFile, float fontSize);
     // A box: lines wrap at dimensions.width (0 = no wrapping); a height of 0 grows with the text.
-    static Label* create(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
-                         TextAlignment hAlign, VerticalTextAlignment vAlign = VerticalTextAlignment::Top);
+    static Label* create(const std::string& text, const std::string& fontFile, float fontSize,
+                         const Size& dimensions, TextAlignment hAlign,
+                         VerticalTextAlignment vAlign = VerticalTextAlignment::Top);
 
     bool initWithString(const std::string& text, const std::string& fontFile, float fontSize,
                         const Size& dimensions = Size(), TextAlignment hAlign = TextAlignment::Center,
@@ -40,7 +41,7 @@ public:
 
     std::string className() const override { return "Label"; }
 
-protected:
+  protected:
     Label() = default;
     void render();
 

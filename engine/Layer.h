@@ -8,7 +8,7 @@
 namespace eng {
 
 class Layer : public Node, public TouchDelegate {
-public:
+  public:
     static Layer* create();
 
     void setTouchEnabled(bool on);
@@ -30,13 +30,13 @@ public:
     void onExit() override;
     std::string className() const override { return "Layer"; }
 
-protected:
+  protected:
     Layer();
     // Adds this layer to the touch dispatcher; menus override the priority and swallowing.
     virtual void registerWithTouchDispatcher();
     void unregisterTouches();
 
-private:
+  private:
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
     bool swallows_ = true;

@@ -6,14 +6,14 @@
 namespace eng {
 
 class LayerColor : public Layer {
-public:
+  public:
     // The size defaults to the window size.
     static LayerColor* create(const Color4B& color);
     static LayerColor* create(const Color4B& color, float width, float height);
     void draw(RenderQueue& queue, const AffineTransform& world, const Color4B& color) override;
     std::string className() const override { return "LayerColor"; }
 
-protected:
+  protected:
     LayerColor() = default;
 };
 

@@ -17,26 +17,34 @@ Scene::Scene() {
     anchor_ = Vec2(0.5f, 0.5f);
     contentSize_ = Director::instance().getWinSize();
 }
-Scene* Scene::create() { return autoreleased(new Scene); }
+Scene* Scene::create() {
+    return autoreleased(new Scene);
+}
 
 Layer::Layer() {
     ignoreAnchor_ = true;
     anchor_ = Vec2(0.5f, 0.5f);
     contentSize_ = Director::instance().getWinSize();
 }
-Layer* Layer::create() { return autoreleased(new Layer); }
+Layer* Layer::create() {
+    return autoreleased(new Layer);
+}
 
 void Layer::registerWithTouchDispatcher() {
     Director::instance().touchDispatcher().addTargetedDelegate(this, touchPriority_, swallows_);
 }
-void Layer::unregisterTouches() { Director::instance().touchDispatcher().removeDelegate(this); }
+void Layer::unregisterTouches() {
+    Director::instance().touchDispatcher().removeDelegate(this);
+}
 
 void Layer::setTouchEnabled(bool on) {
     if (on == touchEnabled_) return;
     touchEnabled_ = on;
     if (isRunning()) {
-        if (on) registerWithTouchDispatcher();
-        else unregisterTouches();
+        if (on)
+            registerWithTouchDispatcher();
+        else
+            unregisterTouches();
     }
 }
 
@@ -59,8 +67,10 @@ void Layer::setKeypadEnabled(bool on) {
     if (on == keypadEnabled_) return;
     keypadEnabled_ = on;
     if (isRunning()) {
-        if (on) Director::instance().keypadDispatcher().add(this);
-        else Director::instance().keypadDispatcher().remove(this);
+        if (on)
+            Director::instance().keypadDispatcher().add(this);
+        else
+            Director::instance().keypadDispatcher().remove(this);
     }
 }
 
@@ -91,7 +101,8 @@ void LayerColor::draw(RenderQueue& queue, const AffineTransform& world, const Co
     Quad q;
     float w = contentSize_.width, h = contentSize_.height;
     Vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    for (int i = 0; i < 4; ++i) q.v[i].pos = world.apply(corners[i]);
+    for (int i = 0; i < 4; ++i)
+        q.v[i].pos = world.apply(corners[i]);
     q.color = color;
     queue.add(q);
 }
@@ -110,15 +121,20 @@ void KeypadDispatcher::remove(Layer* layer) {
 void KeypadDispatcher::removeAll() {
     auto copy = layers_;
     layers_.clear();
-    for (Layer* l : copy) l->release();
+    for (Layer* l : copy)
+        l->release();
 }
 void KeypadDispatcher::dispatchBack() {
     auto copy = layers_;
-    for (Layer* l : copy) l->retain();
+    for (Layer* l : copy)
+        l->retain();
     for (Layer* l : copy)
         if (std::find(layers_.begin(), layers_.end(), l) != layers_.end()) l->keyBackClicked();
-    for (Layer* l : copy) l->release();
+    for (Layer* l : copy)
+        l->release();
 }
-KeypadDispatcher::~KeypadDispatcher() { removeAll(); }
+KeypadDispatcher::~KeypadDispatcher() {
+    removeAll();
+}
 
 } // namespace eng

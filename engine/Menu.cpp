@@ -33,11 +33,15 @@ MenuItem* MenuItem::create(Callback cb) {
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
     Ptr<MenuItem> keep(this);
-    Callback cb = callback_;  // the callback may replace itself
+    Callback cb = callback_; // the callback may replace itself
     cb(this);
 }
-void MenuItem::selected() { selected_ = true; }
-void MenuItem::unselected() { selected_ = false; }
+void MenuItem::selected() {
+    selected_ = true;
+}
+void MenuItem::unselected() {
+    selected_ = false;
+}
 
 Rect MenuItem::rect() const {
     return Rect(position_.x - contentSize_.width * anchor_.x, position_.y - contentSize_.height * anchor_.y,
@@ -89,8 +93,12 @@ void MenuItemSprite::setNormalImage(Node* image) {
     replaceImage(normal_, image, kNormalTag);
     if (normal_) setContentSize(normal_->getContentSize());
 }
-void MenuItemSprite::setSelectedImage(Node* image) { replaceImage(selectedImage_, image, kSelectedTag); }
-void MenuItemSprite::setDisabledImage(Node* image) { replaceImage(disabled_, image, kDisabledTag); }
+void MenuItemSprite::setSelectedImage(Node* image) {
+    replaceImage(selectedImage_, image, kSelectedTag);
+}
+void MenuItemSprite::setDisabledImage(Node* image) {
+    replaceImage(disabled_, image, kDisabledTag);
+}
 
 void MenuItemSprite::updateImagesVisibility() {
     Node* shown = normal_;
@@ -181,8 +189,10 @@ void MenuItemLabel::activate() {
 void MenuItemLabel::selected() {
     if (!enabled_) return;
     MenuItem::selected();
-    if (getActionByTag(kZoomActionTag)) stopActionByTag(kZoomActionTag);
-    else originalScale_ = getScale();
+    if (getActionByTag(kZoomActionTag))
+        stopActionByTag(kZoomActionTag);
+    else
+        originalScale_ = getScale();
     Action* zoom = ScaleTo::create(0.1f, originalScale_ * 1.2f);
     zoom->setTag(kZoomActionTag);
     runAction(zoom);
@@ -217,10 +227,18 @@ std::string& fontName() {
 float g_fontSize = 32.f;
 } // namespace
 
-void MenuItemFont::setDefaultFontName(const std::string& f) { fontName() = f; }
-const std::string& MenuItemFont::defaultFontName() { return fontName(); }
-void MenuItemFont::setDefaultFontSize(float s) { g_fontSize = s; }
-float MenuItemFont::defaultFontSize() { return g_fontSize; }
+void MenuItemFont::setDefaultFontName(const std::string& f) {
+    fontName() = f;
+}
+const std::string& MenuItemFont::defaultFontName() {
+    return fontName();
+}
+void MenuItemFont::setDefaultFontSize(float s) {
+    g_fontSize = s;
+}
+float MenuItemFont::defaultFontSize() {
+    return g_fontSize;
+}
 
 MenuItemFont* MenuItemFont::create(const std::string& text, Callback cb) {
     auto* m = new MenuItemFont;
@@ -239,7 +257,9 @@ Menu::Menu() {
     setTouchEnabled(true);
 }
 
-Menu* Menu::create() { return autoreleased(new Menu); }
+Menu* Menu::create() {
+    return autoreleased(new Menu);
+}
 Menu* Menu::create(std::initializer_list<MenuItem*> items) {
     return createWithArray(std::vector<MenuItem*>(items));
 }
@@ -251,9 +271,15 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     return autoreleased(m);
 }
 
-void Menu::addChild(Node* child) { Layer::addChild(child); }
-void Menu::addChild(Node* child, int z) { Layer::addChild(child, z); }
-void Menu::addChild(Node* child, int z, int tag) { Layer::addChild(child, z, tag); }
+void Menu::addChild(Node* child) {
+    Layer::addChild(child);
+}
+void Menu::addChild(Node* child, int z) {
+    Layer::addChild(child, z);
+}
+void Menu::addChild(Node* child, int z, int tag) {
+    Layer::addChild(child, z, tag);
+}
 
 void Menu::registerWithTouchDispatcher() {
     Director::instance().touchDispatcher().addTargetedDelegate(this, getTouchPriority(), true);
@@ -329,7 +355,8 @@ void Menu::onExit() {
 void Menu::alignItemsVertically(float padding) {
     const auto& children = getChildren();
     float height = -padding;
-    for (Node* c : children) height += c->getContentSize().height * c->getScaleY() + padding;
+    for (Node* c : children)
+        height += c->getContentSize().height * c->getScaleY() + padding;
     float y = height / 2.f;
     for (Node* c : children) {
         float h = c->getContentSize().height * c->getScaleY();
@@ -341,7 +368,8 @@ void Menu::alignItemsVertically(float padding) {
 void Menu::alignItemsHorizontally(float padding) {
     const auto& children = getChildren();
     float width = -padding;
-    for (Node* c : children) width += c->getContentSize().width * c->getScaleX() + padding;
+    for (Node* c : children)
+        width += c->getContentSize().width * c->getScaleX() + padding;
     float x = -width / 2.f;
     for (Node* c : children) {
         float w = c->getContentSize().width * c->getScaleX();

@@ -13,10 +13,8 @@
 
 namespace eng {
 
-
-
 class Menu : public Layer {
-public:
+  public:
     static Menu* create();
     // Null entries are skipped.
     static Menu* create(std::initializer_list<MenuItem*> items);
@@ -44,14 +42,14 @@ public:
 
     std::string className() const override { return "Menu"; }
 
-protected:
+  protected:
     Menu();
     void registerWithTouchDispatcher() override;
     MenuItem* itemForTouch(Touch* touch);
 
     bool enabled_ = true;
     bool tracking_ = false;
-    Ptr<MenuItem> selectedItem_;  // held until the touch ends, even if removed meanwhile
+    Ptr<MenuItem> selectedItem_; // held until the touch ends, even if removed meanwhile
 };
 
 } // namespace eng

@@ -10,7 +10,7 @@
 namespace eng {
 
 class MenuItem : public Node {
-public:
+  public:
     using Callback = std::function<void(Ref* sender)>;
 
     static MenuItem* create(Callback callback = nullptr);
@@ -30,7 +30,7 @@ public:
 
     std::string className() const override { return "MenuItem"; }
 
-protected:
+  protected:
     MenuItem();
     Callback callback_;
     bool enabled_ = true;

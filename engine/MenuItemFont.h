@@ -7,7 +7,7 @@
 namespace eng {
 
 class MenuItemFont : public MenuItemLabel {
-public:
+  public:
     static MenuItemFont* create(const std::string& text, Callback callback);
     static void setDefaultFontName(const std::string& fontFile);
     static const std::string& defaultFontName();
@@ -15,7 +15,7 @@ public:
     static float defaultFontSize();
     std::string className() const override { return "MenuItemFont"; }
 
-protected:
+  protected:
     MenuItemFont() = default;
 };
 

@@ -8,10 +8,10 @@
 namespace eng {
 
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     // Null when the normal picture cannot be loaded.
-    static MenuItemImage* create(const std::string& normal, const std::string& selected, const std::string& disabled,
-                                 Callback callback);
+    static MenuItemImage* create(const std::string& normal, const std::string& selected,
+                                 const std::string& disabled, Callback callback);
     static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback) {
         return create(normal, selected, std::string(), std::move(callback));
     }
@@ -19,7 +19,7 @@ public:
                        Callback callback);
     std::string className() const override { return "MenuItemImage"; }
 
-protected:
+  protected:
     MenuItemImage() = default;
 };
 

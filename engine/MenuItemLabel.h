@@ -9,7 +9,7 @@ namespace eng {
 class Label;
 
 class MenuItemLabel : public MenuItem {
-public:
+  public:
     // Null label gives null.
     static MenuItemLabel* create(Node* label, Callback callback);
     bool initWithLabel(Node* label, Callback callback);
@@ -27,9 +27,9 @@ public:
 
     std::string className() const override { return "MenuItemLabel"; }
 
-protected:
+  protected:
     MenuItemLabel() = default;
-    Node* label_ = nullptr;  // child
+    Node* label_ = nullptr; // child
     float originalScale_ = 1.f;
     Color3B colorBackup_;
     Color3B disabledColor_{126, 126, 126};

@@ -7,7 +7,7 @@
 namespace eng {
 
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     // Null normal image gives null.
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Callback callback);
     bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Callback callback);
@@ -25,11 +25,11 @@ public:
 
     std::string className() const override { return "MenuItemSprite"; }
 
-protected:
+  protected:
     MenuItemSprite() = default;
     void replaceImage(Node*& slot, Node* image, int tag);
     void updateImagesVisibility();
-    Node* normal_ = nullptr;         // children of the item (the tree owns them)
+    Node* normal_ = nullptr; // children of the item (the tree owns them)
     Node* selectedImage_ = nullptr;
     Node* disabled_ = nullptr;
 };

@@ -6,12 +6,12 @@
 namespace eng {
 
 class MoveBy : public ActionInterval {
-public:
+  public:
     static MoveBy* create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     MoveBy(float d, const Vec2& delta) : ActionInterval(d), delta_(delta) {}
     Vec2 delta_, start_;
 };

@@ -7,12 +7,12 @@
 namespace eng {
 
 class MoveTo : public ActionInterval {
-public:
+  public:
     static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     MoveTo(float d, const Vec2& p) : ActionInterval(d), end_(p) {}
     Vec2 end_, start_, delta_;
 };

@@ -24,16 +24,20 @@ struct WalkLock {
 // add or remove nodes; the walk sees the children as they were when it began).
 std::vector<Node*> retainedCopy(const std::vector<Node*>& children) {
     std::vector<Node*> copy(children);
-    for (Node* c : copy) c->retain();
+    for (Node* c : copy)
+        c->retain();
     return copy;
 }
 void releaseAll(std::vector<Node*>& v) {
-    for (Node* c : v) c->release();
+    for (Node* c : v)
+        c->release();
     v.clear();
 }
 } // namespace
 
-bool Node::isTreeWalkLocked() { return g_treeWalks > 0; }
+bool Node::isTreeWalkLocked() {
+    return g_treeWalks > 0;
+}
 
 Node::Node() = default;
 
@@ -48,21 +52,39 @@ Node::~Node() {
     d.scheduler().unscheduleAllForTarget(this);
 }
 
-Node* Node::create() { return autoreleased(new Node); }
+Node* Node::create() {
+    return autoreleased(new Node);
+}
 
 // ---- transform ------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& p) { position_ = p; }
-void Node::setAnchorPoint(const Vec2& a) { anchor_ = a; }
+void Node::setPosition(const Vec2& p) {
+    position_ = p;
+}
+void Node::setAnchorPoint(const Vec2& a) {
+    anchor_ = a;
+}
 Vec2 Node::getAnchorPointInPoints() const {
     return Vec2(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
 }
-void Node::ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
-void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
-void Node::setScaleX(float s) { scaleX_ = s; }
-void Node::setScaleY(float s) { scaleY_ = s; }
-void Node::setRotation(float degrees) { rotation_ = degrees; }
-void Node::setContentSize(const Size& s) { contentSize_ = s; }
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+}
+void Node::setScale(float s) {
+    scaleX_ = scaleY_ = s;
+}
+void Node::setScaleX(float s) {
+    scaleX_ = s;
+}
+void Node::setScaleY(float s) {
+    scaleY_ = s;
+}
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
+void Node::setContentSize(const Size& s) {
+    contentSize_ = s;
+}
 
 AffineTransform Node::nodeToParentTransform() const {
     Vec2 ap = getAnchorPointInPoints();
@@ -87,14 +109,23 @@ AffineTransform Node::nodeToParentTransform() const {
 
 AffineTransform Node::nodeToWorldTransform() const {
     AffineTransform t = nodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = t.concat(p->nodeToParentTransform());
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = t.concat(p->nodeToParentTransform());
     return t;
 }
 
-Vec2 Node::convertToNodeSpace(const Vec2& w) const { return worldToNodeTransform().apply(w); }
-Vec2 Node::convertToWorldSpace(const Vec2& n) const { return nodeToWorldTransform().apply(n); }
-Vec2 Node::convertToNodeSpaceAR(const Vec2& w) const { return convertToNodeSpace(w) - getAnchorPointInPoints(); }
-Vec2 Node::convertToWorldSpaceAR(const Vec2& n) const { return convertToWorldSpace(n + getAnchorPointInPoints()); }
+Vec2 Node::convertToNodeSpace(const Vec2& w) const {
+    return worldToNodeTransform().apply(w);
+}
+Vec2 Node::convertToWorldSpace(const Vec2& n) const {
+    return nodeToWorldTransform().apply(n);
+}
+Vec2 Node::convertToNodeSpaceAR(const Vec2& w) const {
+    return convertToNodeSpace(w) - getAnchorPointInPoints();
+}
+Vec2 Node::convertToWorldSpaceAR(const Vec2& n) const {
+    return convertToWorldSpace(n + getAnchorPointInPoints());
+}
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().apply(Rect(0, 0, contentSize_.width, contentSize_.height));
@@ -111,8 +142,12 @@ bool Node::refuseTreeChange(const char* what) const {
     return true;
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag); }
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0, child ? child->tag_ : kInvalidTag);
+}
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child) {
@@ -120,7 +155,8 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         return;
     }
     if (child->parent_ || child == this) {
-        std::fprintf(stderr, "eng::Node: addChild of a node that already has a parent ignored; remove it first\n");
+        std::fprintf(stderr,
+                     "eng::Node: addChild of a node that already has a parent ignored; remove it first\n");
         return;
     }
     if (refuseTreeChange("addChild")) return;
@@ -192,8 +228,10 @@ void Node::reorderChild(Node* child, int zOrder) {
 }
 
 void Node::setZOrder(int z) {
-    if (parent_) parent_->reorderChild(this, z);
-    else zOrder_ = z;
+    if (parent_)
+        parent_->reorderChild(this, z);
+    else
+        zOrder_ = z;
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -267,11 +305,15 @@ Action* Node::runAction(Action* action) {
     Director::instance().actionManager().addAction(action, this, !running_);
     return action;
 }
-void Node::stopAllActions() { Director::instance().actionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::instance().actionManager().removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) {
     if (action && action->target() == this) Director::instance().actionManager().removeAction(action);
 }
-void Node::stopActionByTag(int tag) { Director::instance().actionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    Director::instance().actionManager().removeActionByTag(tag, this);
+}
 Action* Node::getActionByTag(int tag) const {
     return Director::instance().actionManager().getActionByTag(tag, const_cast<Node*>(this));
 }
@@ -282,22 +324,29 @@ unsigned int Node::numberOfRunningActions() const {
 // ---- scheduled work -------------------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    Director::instance().scheduler().scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
+    Director::instance().scheduler().scheduleUpdate(this, priority, !running_,
+                                                    [this](float dt) { update(dt); });
 }
-void Node::unscheduleUpdate() { Director::instance().scheduler().unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    Director::instance().scheduler().unscheduleUpdate(this);
+}
 
-void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval, unsigned int repeat,
-                    float delay) {
+void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval,
+                    unsigned int repeat, float delay) {
     Director::instance().scheduler().schedule(this, key, std::move(fn), interval, repeat, delay, !running_);
 }
 void Node::scheduleOnce(const std::string& key, std::function<void(float)> fn, float delay) {
     Director::instance().scheduler().scheduleOnce(this, key, std::move(fn), delay, !running_);
 }
-void Node::unschedule(const std::string& key) { Director::instance().scheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+    Director::instance().scheduler().unschedule(this, key);
+}
 bool Node::isScheduled(const std::string& key) const {
     return Director::instance().scheduler().isScheduled(const_cast<Node*>(this), key);
 }
-void Node::unscheduleAllSelectors() { Director::instance().scheduler().unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    Director::instance().scheduler().unscheduleAllForTarget(this);
+}
 
 void Node::pauseSchedulerAndActions() {
     Director::instance().scheduler().pauseTarget(this);
@@ -310,9 +359,12 @@ void Node::resumeSchedulerAndActions() {
 
 // ---- drawing --------------------------------------------------------------------------------
 
-void Node::visit(RenderQueue& queue) { visit(queue, AffineTransform::identity(), 255, Color3B::white()); }
+void Node::visit(RenderQueue& queue) {
+    visit(queue, AffineTransform::identity(), 255, Color3B::white());
+}
 
-void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, uint8_t opacity, const Color3B& color) {
+void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, uint8_t opacity,
+                 const Color3B& color) {
     if (!visible_) return;
     AffineTransform world = nodeToParentTransform().concat(parentToWorld);
     uint8_t shownOpacity = mulColor(opacity_, opacity);
@@ -325,7 +377,8 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, uint8
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i)
         children_[i]->visit(queue, world, childOpacity, childColor);
     draw(queue, world, Color4B(shownColor, shownOpacity));
-    for (; i < children_.size(); ++i) children_[i]->visit(queue, world, childOpacity, childColor);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(queue, world, childOpacity, childColor);
 }
 
 } // namespace eng

@@ -22,7 +22,7 @@ class Action;
 class RenderQueue;
 
 class Node : public Ref {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     // Autoreleased empty node.
@@ -50,7 +50,7 @@ public:
     virtual void setScale(float s);
     virtual void setScaleX(float s);
     virtual void setScaleY(float s);
-    float getScale() const { return scaleX_; }  // the x scale, as a uniform scale reads
+    float getScale() const { return scaleX_; } // the x scale, as a uniform scale reads
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
     // Degrees, clockwise.
@@ -174,7 +174,7 @@ public:
     // True while some tree is being visited; changing children then is refused with a message.
     static bool isTreeWalkLocked();
 
-protected:
+  protected:
     Node();
     ~Node() override;
     void sortChildrenIfNeeded();
@@ -192,12 +192,12 @@ protected:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
 
-private:
+  private:
     bool refuseTreeChange(const char* what) const;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, size_t index, bool cleanup);
 
-    std::vector<Node*> children_;  // each retained
+    std::vector<Node*> children_; // each retained
     Node* parent_ = nullptr;
     int zOrder_ = 0;
     uint64_t orderOfArrival_ = 0;

@@ -9,8 +9,12 @@
 namespace eng {
 
 namespace {
-float rand11() { return random01() * 2.f - 1.f; }
-float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
+float rand11() {
+    return random01() * 2.f - 1.f;
+}
+float clamp01(float v) {
+    return std::min(1.f, std::max(0.f, v));
+}
 
 // A soft round dot drawn once: the engine's own particle picture, so no asset is needed.
 Texture* glowTexture() {
@@ -29,7 +33,7 @@ Texture* glowTexture() {
                 p[3] = (unsigned char)std::lround(a * 255.f);
             }
         t = Texture::createFromPixels(n, n, px.data());
-        if (t) t->retain();  // kept for the life of the process
+        if (t) t->retain(); // kept for the life of the process
     }
     return t;
 }
@@ -94,8 +98,8 @@ void ParticleSystem::addParticle() {
     Vec2 local(posVar_.x * rand11(), posVar_.y * rand11());
     p.pos = positionType_ == PositionType::Free ? convertToWorldSpace(local) : local;
     auto pick = [](const ColorF& c, const ColorF& v) {
-        return ColorF{clamp01(c.r + v.r * rand11()), clamp01(c.g + v.g * rand11()), clamp01(c.b + v.b * rand11()),
-                      clamp01(c.a + v.a * rand11())};
+        return ColorF{clamp01(c.r + v.r * rand11()), clamp01(c.g + v.g * rand11()),
+                      clamp01(c.b + v.b * rand11()), clamp01(c.a + v.a * rand11())};
     };
     ColorF start = pick(startColor_, startColorVar_);
     ColorF end = pick(endColor_, endColorVar_);
@@ -157,8 +161,6 @@ void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& world, cons
     AffineTransform toWorld = world;
     // Sizes follow the emitter's scale on screen.
     float scale = std::sqrt(std::fabs(world.a * world.d - world.b * world.c));
-    AffineTransform parentWorld = getParent() ? getParent()->nodeToWorldTransform() : AffineTransform::identity();
-    (void)parentWorld;
     float tw = texture_ ? float(texture_->width()) : 0.f, th = texture_ ? float(texture_->height()) : 0.f;
     for (const Particle& p : particles_) {
         Vec2 c = positionType_ == PositionType::Free ? p.pos : toWorld.apply(p.pos);

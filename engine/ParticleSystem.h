@@ -12,7 +12,7 @@
 namespace eng {
 
 class ParticleSystem : public Node {
-public:
+  public:
     static constexpr float kDurationInfinity = -1.f;
     static constexpr float kStartSizeEqualToEndSize = -1.f;
     enum class PositionType { Free, Relative, Grouped };
@@ -71,10 +71,10 @@ public:
     void draw(RenderQueue& queue, const AffineTransform& world, const Color4B& color) override;
     std::string className() const override { return "ParticleSystem"; }
 
-protected:
+  protected:
     ParticleSystem();
     struct Particle {
-        Vec2 pos;     // Free: world position; otherwise emitter space
+        Vec2 pos; // Free: world position; otherwise emitter space
         Vec2 dir;
         ColorF color, deltaColor;
         float size = 0, deltaSize = 0;

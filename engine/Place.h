@@ -6,11 +6,11 @@
 namespace eng {
 
 class Place : public ActionInstant {
-public:
+  public:
     static Place* create(const Vec2& position);
     void perform() override;
 
-protected:
+  protected:
     explicit Place(const Vec2& p) : pos_(p) {}
     Vec2 pos_;
 };

@@ -7,16 +7,27 @@
 namespace eng {
 
 template <class T> class Ptr {
-public:
+  public:
     Ptr() = default;
     Ptr(std::nullptr_t) {}
-    Ptr(T* p) : p_(p) { if (p_) p_->retain(); }
-    Ptr(const Ptr& o) : p_(o.p_) { if (p_) p_->retain(); }
+    Ptr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
+    Ptr(const Ptr& o) : p_(o.p_) {
+        if (p_) p_->retain();
+    }
     Ptr(Ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    template <class U> Ptr(const Ptr<U>& o) : p_(o.get()) { if (p_) p_->retain(); }
-    ~Ptr() { if (p_) p_->release(); }
+    template <class U> Ptr(const Ptr<U>& o) : p_(o.get()) {
+        if (p_) p_->retain();
+    }
+    ~Ptr() {
+        if (p_) p_->release();
+    }
 
-    Ptr& operator=(const Ptr& o) { reset(o.p_); return *this; }
+    Ptr& operator=(const Ptr& o) {
+        reset(o.p_);
+        return *this;
+    }
     Ptr& operator=(Ptr&& o) noexcept {
         if (this != &o) {
             T* old = p_;
@@ -26,7 +37,10 @@ public:
         }
         return *this;
     }
-    Ptr& operator=(T* p) { reset(p); return *this; }
+    Ptr& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
 
     // Retains the new object before releasing the old one, so self-assignment is safe.
     void reset(T* p = nullptr) {
@@ -41,7 +55,7 @@ public:
     operator T*() const { return p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 

@@ -11,13 +11,13 @@ namespace eng {
 class Texture;
 
 enum class BlendMode {
-    Normal,   // src * a + dst * (1 - a), straight alpha
-    Additive  // src * a + dst (particles)
+    Normal,  // src * a + dst * (1 - a), straight alpha
+    Additive // src * a + dst (particles)
 };
 
 struct QuadVertex {
-    Vec2 pos;  // design space
-    Vec2 tex;  // texture pixels, (0,0) = top-left corner of the texture's first pixel
+    Vec2 pos; // design space
+    Vec2 tex; // texture pixels, (0,0) = top-left corner of the texture's first pixel
 };
 
 struct Quad {

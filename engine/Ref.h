@@ -6,7 +6,7 @@
 namespace eng {
 
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -20,11 +20,11 @@ public:
     // Live Ref objects in the whole process (tests use it to check that a scene freed everything).
     static long liveCount();
 
-protected:
+  protected:
     Ref();
     virtual ~Ref();
 
-private:
+  private:
     unsigned int refs_ = 1;
 };
 

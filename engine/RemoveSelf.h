@@ -5,11 +5,11 @@
 namespace eng {
 
 class RemoveSelf : public ActionInstant {
-public:
+  public:
     static RemoveSelf* create(bool cleanup = true);
     void perform() override;
 
-protected:
+  protected:
     explicit RemoveSelf(bool c) : cleanup_(c) {}
     bool cleanup_;
 };

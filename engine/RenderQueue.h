@@ -11,7 +11,7 @@
 namespace eng {
 
 class RenderQueue {
-public:
+  public:
     // Keeps the quad's texture alive for as long as the queue holds the quad.
     void add(const Quad& q);
     void clear();
@@ -22,7 +22,7 @@ public:
     // The design size the quads are laid out in (the director's window size).
     Size designSize{1136.f, 640.f};
 
-private:
+  private:
     std::vector<Quad> quads_;
     std::vector<Ptr<Texture>> keep_;
 };

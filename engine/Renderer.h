@@ -7,7 +7,7 @@ namespace eng {
 class RenderQueue;
 
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Draws one whole frame: clear, the quads in order, present. The queue is valid only during the call.
     virtual void draw(const RenderQueue& queue) = 0;

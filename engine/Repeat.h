@@ -6,14 +6,14 @@
 namespace eng {
 
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned int times);
     void startWithTarget(Node* target) override;
     void stop() override;
     double step(double dt) override;
     void update(float) override {}
 
-protected:
+  protected:
     Repeat(FiniteTimeAction* a, unsigned int times);
     Ptr<FiniteTimeAction> inner_;
     unsigned int times_, count_ = 0;

@@ -7,7 +7,7 @@
 namespace eng {
 
 class RepeatForever : public Action {
-public:
+  public:
     static RepeatForever* create(FiniteTimeAction* action);
     void startWithTarget(Node* target) override;
     void stop() override;
@@ -15,7 +15,7 @@ public:
     double step(double dt) override;
     FiniteTimeAction* inner() const { return inner_.get(); }
 
-protected:
+  protected:
     explicit RepeatForever(FiniteTimeAction* a) : inner_(a) {}
     Ptr<FiniteTimeAction> inner_;
 };

@@ -5,12 +5,12 @@
 namespace eng {
 
 class RotateBy : public ActionInterval {
-public:
+  public:
     static RotateBy* create(float duration, float deltaDegrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     RotateBy(float d, float a) : ActionInterval(d), delta_(a) {}
     float delta_, start_ = 0;
 };

@@ -6,11 +6,11 @@
 namespace eng {
 
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     std::string className() const override { return "Scene"; }
 
-protected:
+  protected:
     Scene();
 };
 

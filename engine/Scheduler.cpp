@@ -28,10 +28,10 @@ struct Scheduler::Timer {
     Callback fn;
     double interval;
     bool forever;
-    uint64_t callsLeft;   // when not forever
+    uint64_t callsLeft; // when not forever
     double delay;
     double elapsed = 0;
-    bool fired = false;   // the first call has happened
+    bool fired = false; // the first call has happened
     uint64_t addedFrame;
     bool removed = false;
 };
@@ -50,9 +50,8 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, Callback 
     if (paused && !paused_.count(target)) paused_[target] = true;
     auto u = std::make_shared<Update>(Update{target, priority, ++seq_, frame_, std::move(fn)});
     // Keep the list sorted by priority, then registration: insert after the last equal priority.
-    auto it = std::upper_bound(updates_.begin(), updates_.end(), u, [](const auto& a, const auto& b) {
-        return a->priority < b->priority;
-    });
+    auto it = std::upper_bound(updates_.begin(), updates_.end(), u,
+                               [](const auto& a, const auto& b) { return a->priority < b->priority; });
     updates_.insert(it, u);
 }
 
@@ -72,8 +71,8 @@ bool Scheduler::hasUpdate(Ref* target) const {
     return false;
 }
 
-void Scheduler::schedule(Ref* target, const std::string& key, Callback fn, float interval, unsigned int repeat,
-                         float delay, bool paused) {
+void Scheduler::schedule(Ref* target, const std::string& key, Callback fn, float interval,
+                         unsigned int repeat, float delay, bool paused) {
     if (!target || !fn) return;
     for (auto& t : timers_) {
         if (t->target == target && t->key == key && !t->removed) {
@@ -120,8 +119,10 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& u : updates_) u->removed = true;
-    for (auto& t : timers_) t->removed = true;
+    for (auto& u : updates_)
+        u->removed = true;
+    for (auto& t : timers_)
+        t->removed = true;
     updates_.clear();
     timers_.clear();
     paused_.clear();
@@ -135,9 +136,13 @@ void Scheduler::resumeTarget(Ref* target) {
     paused_.erase(target);
 }
 
-bool Scheduler::isTargetPaused(Ref* target) const { return pausedNow(target); }
+bool Scheduler::isTargetPaused(Ref* target) const {
+    return pausedNow(target);
+}
 
-size_t Scheduler::timerCount() const { return timers_.size(); }
+size_t Scheduler::timerCount() const {
+    return timers_.size();
+}
 
 void Scheduler::update(float dt) {
     // Walk copies: callbacks may schedule, unschedule or free anything, including themselves.
@@ -158,9 +163,11 @@ void Scheduler::update(float dt) {
         t->elapsed += dt;
         for (int n = 0; n < kMaxCatchUp && !t->removed; ++n) {
             double due;
-            if (!t->fired) due = t->delay > 0 ? t->delay : t->interval;
-            else due = t->interval;
-            if (t->fired && t->interval <= 0) due = t->elapsed;  // every step: whatever has passed
+            if (!t->fired)
+                due = t->delay > 0 ? t->delay : t->interval;
+            else
+                due = t->interval;
+            if (t->fired && t->interval <= 0) due = t->elapsed; // every step: whatever has passed
             if (t->elapsed + kEpsilon < due) break;
             t->elapsed -= due;
             t->fired = true;
@@ -173,10 +180,10 @@ void Scheduler::update(float dt) {
                 break;
             }
             t->fn(float(due));
-            if (t->interval <= 0) break;  // every-step timers fire once per step
+            if (t->interval <= 0) break; // every-step timers fire once per step
         }
         if (!t->removed && t->interval > 0 && t->fired && t->elapsed + kEpsilon >= t->interval)
-            t->elapsed = std::fmod(t->elapsed, t->interval);  // fell too far behind: drop the rest
+            t->elapsed = std::fmod(t->elapsed, t->interval); // fell too far behind: drop the rest
         keep->release();
     }
 }

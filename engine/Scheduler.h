@@ -16,7 +16,7 @@ namespace eng {
 class Ref;
 
 class Scheduler {
-public:
+  public:
     using Callback = std::function<void(float)>;
     static constexpr unsigned int kRepeatForever = UINT_MAX;
     // A timer fires at most this many times in one step when it has fallen behind (after a long
@@ -57,13 +57,13 @@ public:
 
     size_t timerCount() const;
 
-private:
+  private:
     struct Update;
     struct Timer;
     bool pausedNow(const Ref* target) const;
     std::vector<std::shared_ptr<Update>> updates_;
     std::vector<std::shared_ptr<Timer>> timers_;
-    std::unordered_map<const Ref*, bool> paused_;  // only targets that have been paused
+    std::unordered_map<const Ref*, bool> paused_; // only targets that have been paused
     uint64_t frame_ = 0;
     uint64_t seq_ = 0;
     bool walking_ = false;

@@ -11,7 +11,7 @@
 namespace eng {
 
 class Sequence : public ActionInterval {
-public:
+  public:
     // Null entries are skipped.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
@@ -21,7 +21,7 @@ public:
     void update(float) override {}
     size_t size() const { return actions_.size(); }
 
-protected:
+  protected:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
     std::vector<Ptr<FiniteTimeAction>> actions_;
     size_t current_ = 0;

@@ -5,7 +5,7 @@
 namespace eng {
 
 class Show : public ActionInstant {
-public:
+  public:
     static Show* create();
     void perform() override;
 };

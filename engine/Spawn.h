@@ -9,7 +9,7 @@
 namespace eng {
 
 class Spawn : public ActionInterval {
-public:
+  public:
     // Null entries are skipped.
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
@@ -18,7 +18,7 @@ public:
     double step(double dt) override;
     void update(float) override {}
 
-protected:
+  protected:
     explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
     std::vector<Ptr<FiniteTimeAction>> actions_;
     std::vector<bool> finished_;

@@ -10,7 +10,9 @@
 
 namespace eng {
 
-Sprite::Sprite() { anchor_ = Vec2(0.5f, 0.5f); }
+Sprite::Sprite() {
+    anchor_ = Vec2(0.5f, 0.5f);
+}
 
 namespace {
 Sprite* finishInit(Sprite* s, bool ok) {
@@ -102,7 +104,9 @@ void Sprite::setTexture(Texture* t) {
         setTextureRect(Rect(0, 0, float(t->width()), float(t->height())));
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmed) {
     frame_ = nullptr;
@@ -157,7 +161,9 @@ void Sprite::setFlipY(bool f) {
     updateOffset();
 }
 
-std::string Sprite::imageName() const { return imageName_; }
+std::string Sprite::imageName() const {
+    return imageName_;
+}
 
 Quad Sprite::localQuad() const {
     Quad q;
@@ -198,7 +204,8 @@ Quad Sprite::localQuad() const {
 void Sprite::draw(RenderQueue& queue, const AffineTransform& world, const Color4B& color) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0) return;
     Quad q = localQuad();
-    for (auto& v : q.v) v.pos = world.apply(v.pos);
+    for (auto& v : q.v)
+        v.pos = world.apply(v.pos);
     q.color = color;
     queue.add(q);
 }
@@ -209,7 +216,8 @@ SpriteFrame* SpriteFrame::create(Texture* t, const Rect& r) {
     return create(t, r, false, Vec2(), r.size);
 }
 
-SpriteFrame* SpriteFrame::create(Texture* t, const Rect& r, bool rotated, const Vec2& offset, const Size& orig) {
+SpriteFrame* SpriteFrame::create(Texture* t, const Rect& r, bool rotated, const Vec2& offset,
+                                 const Size& orig) {
     if (!t) return nullptr;
     auto* f = new SpriteFrame;
     f->texture_ = t;
@@ -220,9 +228,12 @@ SpriteFrame* SpriteFrame::create(Texture* t, const Rect& r, bool rotated, const 
     return autoreleased(f);
 }
 
-Animation* Animation::create() { return autoreleased(new Animation); }
+Animation* Animation::create() {
+    return autoreleased(new Animation);
+}
 
-Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay, unsigned int loops) {
+Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delay,
+                                             unsigned int loops) {
     auto* a = new Animation;
     for (auto* f : frames)
         if (f) a->frames_.emplace_back(f);

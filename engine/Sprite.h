@@ -13,7 +13,7 @@
 namespace eng {
 
 class Sprite : public Node {
-public:
+  public:
     // An empty sprite (no texture, size 0): shows nothing until given a texture or frame.
     static Sprite* create();
     // A picture file through the texture cache; nullptr when it cannot be loaded.
@@ -73,15 +73,15 @@ public:
     // The quad of this sprite in node space (corners) with its texture coordinates.
     Quad localQuad() const;
 
-protected:
+  protected:
     Sprite();
     void updateOffset();
 
     Ptr<Texture> texture_;
     Rect rect_;
     bool rectRotated_ = false;
-    Vec2 unflippedOffset_;  // the frame's offset (y up)
-    Vec2 offsetPosition_;   // bottom-left of the drawn rect inside the content size
+    Vec2 unflippedOffset_; // the frame's offset (y up)
+    Vec2 offsetPosition_;  // bottom-left of the drawn rect inside the content size
     bool flipX_ = false, flipY_ = false;
     bool linear_ = true;
     BlendMode blend_ = BlendMode::Normal;

@@ -13,7 +13,7 @@
 namespace eng {
 
 class SpriteFrame : public Ref {
-public:
+  public:
     // The whole rect, not rotated, no offset; original size = rect size. Null texture gives null.
     static SpriteFrame* create(Texture* texture, const Rect& rect);
     // rect.size is the picture's own (unrotated) size; a rotated frame covers rect.size turned
@@ -31,7 +31,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(const std::string& n) { name_ = n; }
 
-private:
+  private:
     SpriteFrame() = default;
     Ptr<Texture> texture_;
     Rect rect_;

@@ -15,7 +15,7 @@ namespace eng {
 class PlistValue;
 
 class SpriteFrameCache {
-public:
+  public:
     static SpriteFrameCache& instance();
 
     // Reads a sheet (resolved through FileUtils); its texture is "metadata/textureFileName" next
@@ -26,7 +26,8 @@ public:
     // Same with an explicit texture file (resolved through FileUtils).
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     // The frames of an already parsed sheet on a texture; returns the number of frames added.
-    int addSpriteFramesWithDictionary(const PlistValue& sheet, Texture* texture, const std::string& source = "");
+    int addSpriteFramesWithDictionary(const PlistValue& sheet, Texture* texture,
+                                      const std::string& source = "");
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
 
     // nullptr when unknown.
@@ -42,7 +43,7 @@ public:
     size_t count() const { return frames_.size(); }
     std::vector<std::string> names() const;
 
-private:
+  private:
     SpriteFrameCache() = default;
     std::map<std::string, Ptr<SpriteFrame>> frames_;
     // Sheet full path -> the frame names it gave.

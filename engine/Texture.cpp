@@ -63,7 +63,8 @@ Texture* Texture::createFromPixels(int w, int h, const unsigned char* rgba) {
     if (!s) return nullptr;
     SDL_LockSurface(s);
     for (int y = 0; y < h; ++y)
-        std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, rgba + size_t(y) * w * 4, size_t(w) * 4);
+        std::memcpy(static_cast<unsigned char*>(s->pixels) + y * s->pitch, rgba + size_t(y) * w * 4,
+                    size_t(w) * 4);
     SDL_UnlockSurface(s);
     return createFromSurface(s);
 }
@@ -100,9 +101,12 @@ void Texture::dropBackendHandle(const void* owner) {
 }
 
 void Texture::dropAllBackendHandles(const void* owner) {
-    for (Texture* t : registry()) t->dropBackendHandle(owner);
+    for (Texture* t : registry())
+        t->dropBackendHandle(owner);
 }
 
-std::vector<Texture*> Texture::liveTextures() { return registry(); }
+std::vector<Texture*> Texture::liveTextures() {
+    return registry();
+}
 
 } // namespace eng

@@ -14,7 +14,7 @@ struct SDL_Surface;
 namespace eng {
 
 class Texture : public Ref {
-public:
+  public:
     // Loads an image file (a full path). Autoreleased; nullptr when the file is missing or unreadable.
     static Texture* createFromFile(const std::string& fullPath);
     // Takes ownership of the surface (converted to RGBA32). Autoreleased; nullptr for a null surface.
@@ -41,7 +41,7 @@ public:
     // Every live texture (for tools and tests: "what is still loaded").
     static std::vector<Texture*> liveTextures();
 
-private:
+  private:
     Texture() = default;
     ~Texture() override;
     SDL_Surface* surface_ = nullptr;

@@ -11,7 +11,7 @@
 namespace eng {
 
 class TextureCache {
-public:
+  public:
     static TextureCache& instance();
 
     // The texture of a resource (resolved through FileUtils::fullPath), loaded on first use.
@@ -30,7 +30,7 @@ public:
     // Full paths of the loaded textures, sorted.
     std::vector<std::string> keys() const;
 
-private:
+  private:
     TextureCache() = default;
     std::map<std::string, Ptr<Texture>> textures_;
 };

@@ -6,12 +6,12 @@
 namespace eng {
 
 class TintTo : public ActionInterval {
-public:
+  public:
     static TintTo* create(float duration, const Color3B& color);
     void startWithTarget(Node* target) override;
     void update(float t) override;
 
-protected:
+  protected:
     TintTo(float d, const Color3B& c) : ActionInterval(d), end_(c) {}
     Color3B end_, start_;
 };

@@ -6,7 +6,7 @@
 namespace eng {
 
 class Touch {
-public:
+  public:
     Touch(int id, const Vec2& p) : id_(id), location_(p), previous_(p), start_(p) {}
 
     int getId() const { return id_; }
@@ -20,7 +20,7 @@ public:
         location_ = p;
     }
 
-private:
+  private:
     int id_;
     Vec2 location_, previous_, start_;
 };

@@ -7,7 +7,7 @@ namespace eng {
 class Touch;
 
 class TouchDelegate {
-public:
+  public:
     virtual ~TouchDelegate() = default;
     virtual bool touchBegan(Touch* touch) { return false; }
     virtual void touchMoved(Touch* touch) {}

@@ -10,7 +10,7 @@ namespace eng {
 
 struct TouchDispatcher::Handler {
     TouchDelegate* delegate;
-    Ref* ref;  // the delegate as a Ref (retained), or null
+    Ref* ref; // the delegate as a Ref (retained), or null
     int priority;
     bool swallows;
     unsigned long seq;
@@ -19,7 +19,9 @@ struct TouchDispatcher::Handler {
 };
 
 TouchDispatcher::TouchDispatcher() = default;
-TouchDispatcher::~TouchDispatcher() { removeAllDelegates(); }
+TouchDispatcher::~TouchDispatcher() {
+    removeAllDelegates();
+}
 
 TouchDispatcher::Handler* TouchDispatcher::find(TouchDelegate* d) const {
     for (auto& h : handlers_)
@@ -29,12 +31,16 @@ TouchDispatcher::Handler* TouchDispatcher::find(TouchDelegate* d) const {
     return nullptr;
 }
 
-bool TouchDispatcher::isRegistered(TouchDelegate* d) const { return find(d) != nullptr; }
+bool TouchDispatcher::isRegistered(TouchDelegate* d) const {
+    return find(d) != nullptr;
+}
 
 size_t TouchDispatcher::handlerCount() const {
     size_t n = 0;
-    for (auto& h : handlers_) n += !h->removed;
-    for (auto& h : toAdd_) n += !h->removed;
+    for (auto& h : handlers_)
+        n += !h->removed;
+    for (auto& h : toAdd_)
+        n += !h->removed;
     return n;
 }
 
@@ -82,7 +88,8 @@ void TouchDispatcher::removeAllDelegates() {
         if (!h->removed) all.push_back(h->delegate);
     for (auto& h : toAdd_)
         if (!h->removed) all.push_back(h->delegate);
-    for (auto* d : all) removeDelegate(d);
+    for (auto* d : all)
+        removeDelegate(d);
     if (!locked_) {
         handlers_.clear();
         toAdd_.clear();
@@ -92,8 +99,10 @@ void TouchDispatcher::removeAllDelegates() {
 void TouchDispatcher::setPriority(TouchDelegate* d, int priority) {
     if (Handler* h = find(d)) {
         h->priority = priority;
-        if (locked_) needsSort_ = true;
-        else sortHandlers();
+        if (locked_)
+            needsSort_ = true;
+        else
+            sortHandlers();
     }
 }
 
@@ -106,8 +115,9 @@ void TouchDispatcher::sortHandlers() {
 }
 
 void TouchDispatcher::applyPending() {
-    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](const auto& h) { return h->removed; }),
-                    handlers_.end());
+    handlers_.erase(
+        std::remove_if(handlers_.begin(), handlers_.end(), [](const auto& h) { return h->removed; }),
+        handlers_.end());
     for (auto& h : toAdd_)
         if (!h->removed) handlers_.push_back(h);
     bool added = !toAdd_.empty();
@@ -116,7 +126,8 @@ void TouchDispatcher::applyPending() {
     // Touches whose owners have all gone are forgotten.
     for (auto it = touches_.begin(); it != touches_.end();) {
         bool owned = false;
-        for (auto& h : handlers_) owned = owned || h->claimed.count(it->first);
+        for (auto& h : handlers_)
+            owned = owned || h->claimed.count(it->first);
         it = owned ? std::next(it) : touches_.erase(it);
     }
 }
@@ -138,7 +149,7 @@ void TouchDispatcher::touchBegan(int id, const Vec2& p) {
         if (claimed && h->swallows) break;
     }
     locked_ = false;
-    applyPending();  // also forgets the touch when nobody took it
+    applyPending(); // also forgets the touch when nobody took it
 }
 
 void TouchDispatcher::dispatchOthers(int id, const Vec2& p, Phase phase) {
@@ -148,7 +159,7 @@ void TouchDispatcher::dispatchOthers(int id, const Vec2& p, Phase phase) {
     Touch* t = it->second.get();
     t->moveTo(p);
     if (phase != Phase::Moved) {
-        ending = std::move(it->second);  // kept alive until every owner has seen the end
+        ending = std::move(it->second); // kept alive until every owner has seen the end
         touches_.erase(it);
     }
     locked_ = true;
@@ -159,27 +170,42 @@ void TouchDispatcher::dispatchOthers(int id, const Vec2& p, Phase phase) {
         Ref* keep = h->ref;
         if (keep) keep->retain();
         switch (phase) {
-        case Phase::Moved: h->delegate->touchMoved(t); break;
-        case Phase::Ended: h->delegate->touchEnded(t); break;
-        case Phase::Cancelled: h->delegate->touchCancelled(t); break;
+        case Phase::Moved:
+            h->delegate->touchMoved(t);
+            break;
+        case Phase::Ended:
+            h->delegate->touchEnded(t);
+            break;
+        case Phase::Cancelled:
+            h->delegate->touchCancelled(t);
+            break;
         }
         if (keep) keep->release();
         if (h->swallows) break;
     }
     if (phase != Phase::Moved)
-        for (auto& h : handlers_) h->claimed.erase(id);
+        for (auto& h : handlers_)
+            h->claimed.erase(id);
     locked_ = false;
     applyPending();
 }
 
-void TouchDispatcher::touchMoved(int id, const Vec2& p) { dispatchOthers(id, p, Phase::Moved); }
-void TouchDispatcher::touchEnded(int id, const Vec2& p) { dispatchOthers(id, p, Phase::Ended); }
-void TouchDispatcher::touchCancelled(int id, const Vec2& p) { dispatchOthers(id, p, Phase::Cancelled); }
+void TouchDispatcher::touchMoved(int id, const Vec2& p) {
+    dispatchOthers(id, p, Phase::Moved);
+}
+void TouchDispatcher::touchEnded(int id, const Vec2& p) {
+    dispatchOthers(id, p, Phase::Ended);
+}
+void TouchDispatcher::touchCancelled(int id, const Vec2& p) {
+    dispatchOthers(id, p, Phase::Cancelled);
+}
 
 void TouchDispatcher::cancelAll() {
     std::vector<std::pair<int, Vec2>> ids;
-    for (auto& [id, t] : touches_) ids.emplace_back(id, t->getLocation());
-    for (auto& [id, p] : ids) touchCancelled(id, p);
+    for (auto& [id, t] : touches_)
+        ids.emplace_back(id, t->getLocation());
+    for (auto& [id, p] : ids)
+        touchCancelled(id, p);
 }
 
 } // namespace eng

@@ -17,7 +17,7 @@ class Touch;
 class TouchDelegate;
 
 class TouchDispatcher {
-public:
+  public:
     static constexpr int kMenuPriority = -128;
 
     TouchDispatcher();
@@ -45,7 +45,7 @@ public:
     size_t handlerCount() const;
     size_t activeTouchCount() const { return touches_.size(); }
 
-private:
+  private:
     struct Handler;
     enum class Phase { Moved, Ended, Cancelled };
     void dispatchOthers(int id, const Vec2& p, Phase phase);

@@ -9,9 +9,9 @@
 namespace eng {
 
 struct ViewFit {
-    Size design{1136.f, 640.f};  // design units
-    Size frame{1136.f, 640.f};   // device view, pixels
-    float scale = 1.f;           // pixels per design unit
+    Size design{1136.f, 640.f}; // design units
+    Size frame{1136.f, 640.f};  // device view, pixels
+    float scale = 1.f;          // pixels per design unit
     // The drawn area in frame pixels, origin top-left of the view (SDL's convention).
     Rect viewport{0.f, 0.f, 1136.f, 640.f};
 

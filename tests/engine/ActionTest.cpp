@@ -25,7 +25,8 @@ template <class Make> int stepWhereDone(Node* node, Make make, int limit = 400) 
     node->runAction(Sequence::create({make(), CallFunc::create([&] {
                                           if (doneAt < 0) doneAt = current;
                                       })}));
-    for (current = 1; current <= limit && doneAt < 0; ++current) Director::instance().step(enginetest::kFrame);
+    for (current = 1; current <= limit && doneAt < 0; ++current)
+        Director::instance().step(enginetest::kFrame);
     return doneAt;
 }
 
@@ -43,16 +44,29 @@ TEST_F(ActionTest, DurationsAreExactInFrameTime) {
         {"delay 1/60", [] { return DelayTime::create(1.f / 60.f); }, 1},
         {"delay 0.1", [] { return DelayTime::create(0.1f); }, 6},
         {"move 1 s", [] { return MoveBy::create(1.f, Vec2(10, 0)); }, 60},
-        {"sequence 0.5 + 0.5", [] { return Sequence::create({DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(1, 1))}); }, 60},
-        {"sequence of thirds", [] {
-             return Sequence::create({DelayTime::create(1.f / 3), DelayTime::create(1.f / 3), DelayTime::create(1.f / 3)});
-         }, 60},
-        {"sequence with zero-time steps", [] {
-             return Sequence::create({CallFunc::create([] {}), DelayTime::create(0), DelayTime::create(0.25f), Show::create()});
-         }, 15},
-        {"spawn ends with the longest", [] {
-             return Spawn::create({FadeTo::create(0.2f, 0), ScaleTo::create(0.5f, 2.f), DelayTime::create(0.1f)});
-         }, 30},
+        {"sequence 0.5 + 0.5",
+         [] {
+             return Sequence::create({DelayTime::create(0.5f), MoveBy::create(0.5f, Vec2(1, 1))});
+         },
+         60},
+        {"sequence of thirds",
+         [] {
+             return Sequence::create(
+                 {DelayTime::create(1.f / 3), DelayTime::create(1.f / 3), DelayTime::create(1.f / 3)});
+         },
+         60},
+        {"sequence with zero-time steps",
+         [] {
+             return Sequence::create(
+                 {CallFunc::create([] {}), DelayTime::create(0), DelayTime::create(0.25f), Show::create()});
+         },
+         15},
+        {"spawn ends with the longest",
+         [] {
+             return Spawn::create(
+                 {FadeTo::create(0.2f, 0), ScaleTo::create(0.5f, 2.f), DelayTime::create(0.1f)});
+         },
+         30},
         {"repeat 3 x 0.1", [] { return Repeat::create(DelayTime::create(0.1f), 3); }, 18},
         {"jump 0.3", [] { return JumpBy::create(0.3f, Vec2(8, 0), 8, 1); }, 18},
         {"instant only", [] { return Hide::create(); }, 1},
@@ -83,7 +97,7 @@ TEST_F(ActionTest, SequenceRunsChildrenInOrderAndHandsOnLeftoverTime) {
     steps(3);
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
     EXPECT_EQ(n->getPositionX(), 60.f);
-    EXPECT_NEAR(n->getPositionY(), 0.f, 1e-3);  // the next move already got the leftover
+    EXPECT_NEAR(n->getPositionY(), 0.f, 1e-3); // the next move already got the leftover
     steps(6);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b(node)"}));
     EXPECT_NEAR(n->getPositionY(), 60.f, 1e-4);
@@ -108,7 +122,12 @@ TEST_F(ActionTest, CallFuncPassesNodeAndUserData) {
     Ref* seenObject = nullptr;
     Node* box = Node::create();
     n->runAction(Sequence::create({
-        CallFunc::createWithNodeAndData([&](Node* who, void* d) { seenNode = who; seenData = d; }, &payload),
+        CallFunc::createWithNodeAndData(
+            [&](Node* who, void* d) {
+                seenNode = who;
+                seenData = d;
+            },
+            &payload),
         CallFunc::createWithNodeAndObject([&](Node*, Ref* o) { seenObject = o; }, box),
     }));
     steps(1);
@@ -125,18 +144,18 @@ TEST_F(ActionTest, RepeatForeverKeepsExactRounds) {
     n->runAction(RepeatForever::create(
         Sequence::create({DelayTime::create(0.25f), CallFunc::create([&] { ++rounds; })})));
     steps(60 * 10);
-    EXPECT_EQ(rounds, 40);  // no drift after 10 s
+    EXPECT_EQ(rounds, 40); // no drift after 10 s
     // Four hops of a jump loop come back to the start.
     Node* hop = Node::create();
     scene->addChild(hop);
     hop->setPosition(100, 100);
-    hop->runAction(RepeatForever::create(Sequence::create({
-        JumpBy::create(0.3f, Vec2(-8, 0), -8, 1), JumpBy::create(0.3f, Vec2(8, 0), 8, 1),
-        JumpBy::create(0.3f, Vec2(8, 0), -8, 1), JumpBy::create(0.3f, Vec2(-8, 0), 8, 1)})));
+    hop->runAction(RepeatForever::create(Sequence::create(
+        {JumpBy::create(0.3f, Vec2(-8, 0), -8, 1), JumpBy::create(0.3f, Vec2(8, 0), 8, 1),
+         JumpBy::create(0.3f, Vec2(8, 0), -8, 1), JumpBy::create(0.3f, Vec2(-8, 0), 8, 1)})));
     steps(72);
     EXPECT_NEAR(hop->getPositionX(), 100.f, 1e-3);
     EXPECT_NEAR(hop->getPositionY(), 100.f, 1e-3);
-    steps(9);  // half way through the first hop: below the line
+    steps(9); // half way through the first hop: below the line
     EXPECT_LT(hop->getPositionY(), 100.f);
 }
 
@@ -145,15 +164,17 @@ TEST_F(ActionTest, FadesScalesAndRotationsReachTheirEnds) {
     Node* n = Node::create();
     scene->addChild(n);
     n->setOpacity(100);
-    n->runAction(Spawn::create({FadeIn::create(0.5f), ScaleTo::create(0.5f, 2.f, 3.f), RotateBy::create(0.5f, 90)}));
+    n->runAction(
+        Spawn::create({FadeIn::create(0.5f), ScaleTo::create(0.5f, 2.f, 3.f), RotateBy::create(0.5f, 90)}));
     steps(1);
-    EXPECT_LT(n->getOpacity(), 20);  // FadeIn starts from 0 whatever the opacity was
+    EXPECT_LT(n->getOpacity(), 20); // FadeIn starts from 0 whatever the opacity was
     steps(29);
     EXPECT_EQ(n->getOpacity(), 255);
     EXPECT_FLOAT_EQ(n->getScaleX(), 2.f);
     EXPECT_FLOAT_EQ(n->getScaleY(), 3.f);
     EXPECT_NEAR(n->getRotation(), 90.f, 1e-3);
-    n->runAction(Sequence::create({FadeTo::create(0.1f, 128), DelayTime::create(0.1f), FadeOut::create(0.1f)}));
+    n->runAction(
+        Sequence::create({FadeTo::create(0.1f, 128), DelayTime::create(0.1f), FadeOut::create(0.1f)}));
     steps(6);
     EXPECT_EQ(n->getOpacity(), 128);
     steps(12);
@@ -165,7 +186,7 @@ TEST_F(ActionTest, AnimateRestoresTheFirstFrameOrStaysOnTheLast) {
     unsigned char px[4 * 4 * 4] = {};
     Texture* tex = Texture::createFromPixels(4, 4, px);
     ASSERT_NE(tex, nullptr);
-    std::vector<Ptr<SpriteFrame>> held;  // the frames outlive each animation
+    std::vector<Ptr<SpriteFrame>> held; // the frames outlive each animation
     std::vector<SpriteFrame*> frames;
     for (int i = 0; i < 4; ++i) {
         held.emplace_back(SpriteFrame::create(tex, Rect(float(i), 0, 1, 1)));
@@ -191,8 +212,10 @@ TEST_F(ActionTest, AnimateRestoresTheFirstFrameOrStaysOnTheLast) {
         EXPECT_FLOAT_EQ(shown[5], 1.f);
         EXPECT_FLOAT_EQ(shown[11], 2.f);
         EXPECT_FLOAT_EQ(shown[17], 3.f);
-        if (restore) EXPECT_TRUE(s->isFrameDisplayed(before)) << "restored at the end";
-        else EXPECT_FLOAT_EQ(s->getTextureRect().origin.x, 3.f) << "stays on the last frame";
+        if (restore)
+            EXPECT_TRUE(s->isFrameDisplayed(before)) << "restored at the end";
+        else
+            EXPECT_FLOAT_EQ(s->getTextureRect().origin.x, 3.f) << "stays on the last frame";
     }
 }
 
@@ -203,9 +226,10 @@ TEST_F(ActionTest, StoppingFromInsideACallbackIsSafe) {
     int after = 0;
     n->runAction(Sequence::create({CallFunc::createWithNode([](Node* who) { who->stopAllActions(); }),
                                    CallFunc::create([&] { ++after; })}));
-    Ptr<Node> doomed(Node::create());  // held by the test to look at it afterwards
+    Ptr<Node> doomed(Node::create()); // held by the test to look at it afterwards
     scene->addChild(doomed);
-    doomed->runAction(Sequence::create({DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
+    doomed->runAction(Sequence::create(
+        {DelayTime::create(0.05f), RemoveSelf::create(), CallFunc::create([&] { ++after; })}));
     steps(10);
     EXPECT_EQ(after, 0);
     EXPECT_EQ(doomed->getParent(), nullptr);

@@ -19,7 +19,7 @@ namespace {
 class DirectorTest : public enginetest::EngineTest {};
 
 class LoggedScene : public Scene {
-public:
+  public:
     static LoggedScene* create(Log* log, std::string name) {
         auto* s = new LoggedScene;
         s->log_ = log;
@@ -40,13 +40,13 @@ public:
         Scene::onExit();
     }
 
-private:
+  private:
     Log* log_ = nullptr;
     std::string name_;
 };
 
 class CountingRenderer : public Renderer {
-public:
+  public:
     void draw(const RenderQueue& q) override {
         ++frames;
         quads = q.size();

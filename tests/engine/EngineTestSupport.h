@@ -19,7 +19,8 @@ namespace enginetest {
 constexpr float kFrame = 1.f / 60.f;
 
 inline void steps(int n, float dt = kFrame) {
-    for (int i = 0; i < n; ++i) eng::Director::instance().step(dt);
+    for (int i = 0; i < n; ++i)
+        eng::Director::instance().step(dt);
 }
 
 inline std::string makeTempDir() {
@@ -45,7 +46,7 @@ inline bool writePng(const std::string& path, int w, int h, Uint32 rgba = 0xff00
 
 // Every test starts with an empty director and resource root in a temporary folder.
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::instance().reset();
         dir = makeTempDir();
@@ -58,7 +59,8 @@ protected:
         eng::AutoreleasePool::instance().drain();
         eng::FileUtils::instance().setResourceRoot(savedRoot);
         std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) {}
+        if (std::system(cmd.c_str()) != 0) {
+        }
     }
     // Runs a fresh scene and puts it on stage (one step).
     eng::Scene* stage() {

@@ -13,7 +13,7 @@ namespace {
 const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class LabelTest : public enginetest::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         struct stat st;
@@ -45,9 +45,11 @@ TEST_F(LabelTest, SizeComesFromTheRealFont) {
 }
 
 TEST_F(LabelTest, ABoxWrapsAndAlignsInsideItsOwnSize) {
-    Label* boxed = Label::create("word word word word word word", kFont, 20, Size(120, 200), TextAlignment::Right);
+    Label* boxed =
+        Label::create("word word word word word word", kFont, 20, Size(120, 200), TextAlignment::Right);
     EXPECT_EQ(boxed->getContentSize(), Size(120, 200));
-    Label* free = Label::create("word word word word word word", kFont, 20, Size(120, 0), TextAlignment::Left);
+    Label* free =
+        Label::create("word word word word word word", kFont, 20, Size(120, 0), TextAlignment::Left);
     EXPECT_EQ(free->getContentSize().width, 120.f);
     EXPECT_GT(free->getContentSize().height, Label::create("word", kFont, 20)->getContentSize().height * 2);
 }

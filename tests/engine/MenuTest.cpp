@@ -21,7 +21,7 @@ class MenuTest : public enginetest::EngineTest {};
 
 // An item 100 x 50 that logs the three hooks the menu calls, as the game's buttons override them.
 class LoggingItem : public MenuItem {
-public:
+  public:
     static LoggingItem* create(Log* log, std::string name) {
         auto* i = new LoggingItem;
         i->log_ = log;
@@ -43,13 +43,13 @@ public:
         MenuItem::activate();
     }
 
-private:
+  private:
     Log* log_ = nullptr;
     std::string name_;
 };
 
 class Below : public Layer {
-public:
+  public:
     static Below* create(Log* log) {
         auto* b = new Below;
         b->log_ = log;
@@ -61,11 +61,13 @@ public:
         return true;
     }
 
-private:
+  private:
     Log* log_ = nullptr;
 };
 
-void touch(TouchPhase ph, float x, float y, int id = 1) { Director::instance().queueTouch(ph, id, Vec2(x, y)); }
+void touch(TouchPhase ph, float x, float y, int id = 1) {
+    Director::instance().queueTouch(ph, id, Vec2(x, y));
+}
 
 } // namespace
 
@@ -75,7 +77,7 @@ TEST_F(MenuTest, PressSlideOffSlideBackAndRelease) {
     LoggingItem* item = LoggingItem::create(&log, "a");
     Menu* menu = Menu::create({item});
     menu->setPosition(Vec2(0, 0));
-    item->setPosition(Vec2(200, 100));  // covers x 150..250, y 75..125
+    item->setPosition(Vec2(200, 100)); // covers x 150..250, y 75..125
     scene->addChild(menu);
     scene->addChild(Below::create(&log));
 
@@ -86,7 +88,8 @@ TEST_F(MenuTest, PressSlideOffSlideBackAndRelease) {
     touch(TouchPhase::Moved, 210, 110);
     touch(TouchPhase::Ended, 210, 110);
     steps(1);
-    EXPECT_EQ(log, (Log{"a.selected", "a.unselected", "a.selected", "a.unselected", "a.activate", "a.callback"}));
+    EXPECT_EQ(log,
+              (Log{"a.selected", "a.unselected", "a.selected", "a.unselected", "a.activate", "a.callback"}));
 
     // Released off the item: unselected, never activated; the layer below never saw the touch.
     log.clear();
@@ -115,7 +118,7 @@ TEST_F(MenuTest, ATouchStaysWithTheMenuThatTookIt) {
     scene->addChild(ma);
     scene->addChild(mb);
     touch(TouchPhase::Began, 100, 100);
-    touch(TouchPhase::Moved, 300, 100);  // onto the other menu's item
+    touch(TouchPhase::Moved, 300, 100); // onto the other menu's item
     touch(TouchPhase::Ended, 300, 100);
     steps(1);
     EXPECT_EQ(log, (Log{"a.selected", "a.unselected"}));
@@ -127,8 +130,8 @@ TEST_F(MenuTest, ATouchStaysWithTheMenuThatTookIt) {
     touch(TouchPhase::Ended, 300, 100, 2);
     touch(TouchPhase::Ended, 100, 100, 1);
     steps(1);
-    EXPECT_EQ(log, (Log{"a.selected", "b.selected", "b.unselected", "b.activate", "b.callback", "a.unselected",
-                        "a.activate", "a.callback"}));
+    EXPECT_EQ(log, (Log{"a.selected", "b.selected", "b.unselected", "b.activate", "b.callback",
+                        "a.unselected", "a.activate", "a.callback"}));
 }
 
 TEST_F(MenuTest, HiddenDisabledAndLeavingItemsAreHandled) {
@@ -145,7 +148,7 @@ TEST_F(MenuTest, HiddenDisabledAndLeavingItemsAreHandled) {
     touch(TouchPhase::Began, 100, 100);
     touch(TouchPhase::Ended, 100, 100);
     a->setEnabled(true);
-    holder->setVisible(false);  // a hidden ancestor hides the menu too
+    holder->setVisible(false); // a hidden ancestor hides the menu too
     touch(TouchPhase::Began, 100, 100, 2);
     touch(TouchPhase::Ended, 100, 100, 2);
     steps(1);
@@ -170,7 +173,8 @@ TEST_F(MenuTest, ImageItemShowsItsThreeLooks) {
     ASSERT_TRUE(enginetest::writePng(dir + "/dw.png", 40, 20));
     ASSERT_TRUE(enginetest::writePng(dir + "/lk.png", 40, 20));
     Log log;
-    MenuItemImage* item = MenuItemImage::create("up.png", "dw.png", "lk.png", [&](Ref*) { log.push_back("cb"); });
+    MenuItemImage* item =
+        MenuItemImage::create("up.png", "dw.png", "lk.png", [&](Ref*) { log.push_back("cb"); });
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->getContentSize(), Size(40, 20));
     auto shown = [&] {

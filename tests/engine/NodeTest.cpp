@@ -23,7 +23,7 @@ void expectNear(const Vec2& a, const Vec2& b) {
 
 // A node whose transform comes from elsewhere (as a sprite bound to a physics body).
 class Puppet : public Node {
-public:
+  public:
     static Puppet* create() { return autoreleased(new Puppet); }
     AffineTransform nodeToParentTransform() const override {
         return AffineTransform::make(1, 0, 0, 1, 500, 7);
@@ -37,9 +37,9 @@ TEST_F(NodeTest, TransformTurnsClockwiseAroundTheAnchor) {
     n->setContentSize(Size(100, 50));
     n->setAnchorPoint(Vec2(0.5f, 0.5f));
     n->setPosition(Vec2(200, 100));
-    expectNear(n->convertToWorldSpace(Vec2(50, 25)), Vec2(200, 100));  // the anchor sits on the position
+    expectNear(n->convertToWorldSpace(Vec2(50, 25)), Vec2(200, 100)); // the anchor sits on the position
     n->setRotation(90);
-    expectNear(n->convertToWorldSpace(Vec2(100, 25)), Vec2(200, 50));  // right edge turns downwards
+    expectNear(n->convertToWorldSpace(Vec2(100, 25)), Vec2(200, 50)); // right edge turns downwards
     n->setScaleX(2);
     Rect bb = n->boundingBox();
     EXPECT_NEAR(bb.size.width, 50, 1e-3);
@@ -80,11 +80,13 @@ TEST_F(NodeTest, ChildrenSortByZThenArrivalAndDrawNegativeZBehindTheParent) {
         root->addChild(c, zs[i]);
     }
     std::vector<int> order;
-    for (Node* c : root->getChildren()) order.push_back(c->getTag());
+    for (Node* c : root->getChildren())
+        order.push_back(c->getTag());
     EXPECT_EQ(order, (std::vector<int>{1, 4, 0, 3, 2}));
-    root->reorderChild(root->getChildByTag(0), 0);  // moves after its equal-z sibling
+    root->reorderChild(root->getChildByTag(0), 0); // moves after its equal-z sibling
     order.clear();
-    for (Node* c : root->getChildren()) order.push_back(c->getTag());
+    for (Node* c : root->getChildren())
+        order.push_back(c->getTag());
     EXPECT_EQ(order, (std::vector<int>{1, 4, 3, 0, 2}));
 
     // Drawing order: z < 0 children, the node itself, then the rest.
@@ -101,7 +103,8 @@ TEST_F(NodeTest, ChildrenSortByZThenArrivalAndDrawNegativeZBehindTheParent) {
     parent->visit(q);
     ASSERT_EQ(q.size(), 4u);
     std::vector<float> xs;
-    for (auto& quad : q.quads()) xs.push_back(quad.v[0].pos.x);
+    for (auto& quad : q.quads())
+        xs.push_back(quad.v[0].pos.x);
     EXPECT_EQ(xs, (std::vector<float>{979.f, 999.5f, 999.f, 1009.f}));
     // A hidden node hides its subtree; opacity multiplies only where cascading is on.
     parent->setOpacity(128);

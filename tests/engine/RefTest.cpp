@@ -12,7 +12,7 @@ namespace {
 class RefTest : public enginetest::EngineTest {};
 
 class Counted : public Node {
-public:
+  public:
     static Counted* create(int* deaths) {
         auto* c = new Counted;
         c->deaths_ = deaths;
@@ -20,7 +20,7 @@ public:
     }
     ~Counted() override { ++*deaths_; }
 
-private:
+  private:
     int* deaths_ = nullptr;
 };
 } // namespace
@@ -50,9 +50,9 @@ TEST_F(RefTest, PtrRetainsAndReleasesAcrossCopiesMovesAndSelfAssignment) {
         Ptr<Counted> c = std::move(b);
         EXPECT_EQ(a->referenceCount(), 2u);
         EXPECT_FALSE(b);
-        c = c;  // self-assignment keeps the object
+        c = c; // self-assignment keeps the object
         EXPECT_EQ(a->referenceCount(), 2u);
-        Ptr<Node> base = c;  // converts to a base holder
+        Ptr<Node> base = c; // converts to a base holder
         EXPECT_EQ(a->referenceCount(), 3u);
     }
     EXPECT_EQ(a->referenceCount(), 1u);

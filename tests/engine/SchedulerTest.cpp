@@ -17,7 +17,7 @@ class SchedulerTest : public enginetest::EngineTest {};
 
 // A node that logs its updates.
 class Updater : public Node {
-public:
+  public:
     static Updater* create(std::vector<std::string>* log, std::string name) {
         auto* u = new Updater;
         u->log_ = log;
@@ -26,7 +26,7 @@ public:
     }
     void update(float) override { log_->push_back(name_); }
 
-private:
+  private:
     std::vector<std::string>* log_ = nullptr;
     std::string name_;
 };
@@ -40,7 +40,8 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenRegistrationBeforeTimers) {
     Updater* b = Updater::create(&log, "b-1");
     Updater* c = Updater::create(&log, "c0");
     Updater* d = Updater::create(&log, "d5");
-    for (Node* n : {static_cast<Node*>(a), static_cast<Node*>(b), static_cast<Node*>(c), static_cast<Node*>(d)})
+    for (Node* n :
+         {static_cast<Node*>(a), static_cast<Node*>(b), static_cast<Node*>(c), static_cast<Node*>(d)})
         scene->addChild(n);
     c->scheduleUpdate();
     d->scheduleUpdateWithPriority(5);
@@ -58,15 +59,23 @@ TEST_F(SchedulerTest, TimersFireOnExactStepsWithoutDrift) {
     std::vector<uint64_t> once, every, delayed;
     auto frame = [] { return Director::instance().frames(); };
     uint64_t start = frame();
-    n->scheduleOnce("once", [&](float) { once.push_back(frame() - start); }, 0.f);
-    n->schedule("every", [&](float dt) { every.push_back(frame() - start); EXPECT_FLOAT_EQ(dt, 0.1f); }, 0.1f);
-    n->schedule("delayed", [&](float) { delayed.push_back(frame() - start); }, 0.5f, 2, 1.f);
+    n->scheduleOnce(
+        "once", [&](float) { once.push_back(frame() - start); }, 0.f);
+    n->schedule(
+        "every",
+        [&](float dt) {
+            every.push_back(frame() - start);
+            EXPECT_FLOAT_EQ(dt, 0.1f);
+        },
+        0.1f);
+    n->schedule(
+        "delayed", [&](float) { delayed.push_back(frame() - start); }, 0.5f, 2, 1.f);
     steps(60 * 3);
     EXPECT_EQ(once, (std::vector<uint64_t>{1}));
-    ASSERT_EQ(every.size(), 30u);  // 3 s of 0.1 s ticks, not one lost to rounding
+    ASSERT_EQ(every.size(), 30u); // 3 s of 0.1 s ticks, not one lost to rounding
     EXPECT_EQ(every[0], 6u);
     EXPECT_EQ(every[29], 180u);
-    EXPECT_EQ(delayed, (std::vector<uint64_t>{60, 90, 120}));  // after 1 s, then twice more
+    EXPECT_EQ(delayed, (std::vector<uint64_t>{60, 90, 120})); // after 1 s, then twice more
     EXPECT_FALSE(n->isScheduled("delayed"));
     EXPECT_TRUE(n->isScheduled("every"));
 
@@ -75,7 +84,7 @@ TEST_F(SchedulerTest, TimersFireOnExactStepsWithoutDrift) {
     Director::instance().step(0.35f);
     EXPECT_EQ(every.size(), 3u);
     steps(3);
-    EXPECT_EQ(every.size(), 4u);  // 0.35 + 0.05 = the fourth tick
+    EXPECT_EQ(every.size(), 4u); // 0.35 + 0.05 = the fourth tick
 }
 
 TEST_F(SchedulerTest, WorkRegisteredDuringAStepStartsOnTheNextStep) {
@@ -83,15 +92,22 @@ TEST_F(SchedulerTest, WorkRegisteredDuringAStepStartsOnTheNextStep) {
     Node* n = Node::create();
     scene->addChild(n);
     std::vector<std::string> log;
-    n->scheduleOnce("first", [&](float) {
-        log.push_back("first@" + std::to_string(Director::instance().frames()));
-        n->scheduleOnce("second", [&](float) { log.push_back("second@" + std::to_string(Director::instance().frames())); }, 0);
-        n->unschedule("never");
-    }, 0);
-    n->scheduleOnce("never", [&](float) { log.push_back("never"); }, 0);
+    n->scheduleOnce(
+        "first",
+        [&](float) {
+            log.push_back("first@" + std::to_string(Director::instance().frames()));
+            n->scheduleOnce(
+                "second",
+                [&](float) { log.push_back("second@" + std::to_string(Director::instance().frames())); }, 0);
+            n->unschedule("never");
+        },
+        0);
+    n->scheduleOnce(
+        "never", [&](float) { log.push_back("never"); }, 0);
     uint64_t f = Director::instance().frames();
     steps(3);
-    EXPECT_EQ(log, (std::vector<std::string>{"first@" + std::to_string(f + 1), "second@" + std::to_string(f + 2)}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"first@" + std::to_string(f + 1), "second@" + std::to_string(f + 2)}));
 }
 
 TEST_F(SchedulerTest, PauseResumeAndUnscheduleFromInsideCallbacks) {
@@ -99,9 +115,12 @@ TEST_F(SchedulerTest, PauseResumeAndUnscheduleFromInsideCallbacks) {
     Node* n = Node::create();
     scene->addChild(n);
     int ticks = 0;
-    n->schedule("t", [&](float) {
-        if (++ticks == 3) n->unschedule("t");
-    }, 0);
+    n->schedule(
+        "t",
+        [&](float) {
+            if (++ticks == 3) n->unschedule("t");
+        },
+        0);
     steps(2);
     n->pauseSchedulerAndActions();
     steps(5);
@@ -114,17 +133,21 @@ TEST_F(SchedulerTest, PauseResumeAndUnscheduleFromInsideCallbacks) {
     Node* child = Node::create();
     scene->addChild(child);
     int calls = 0;
-    child->schedule("suicide", [&](float) {
-        ++calls;
-        child->removeFromParent();
-    }, 0);
+    child->schedule(
+        "suicide",
+        [&](float) {
+            ++calls;
+            child->removeFromParent();
+        },
+        0);
     steps(3);
     EXPECT_EQ(calls, 1);
 
     // Work scheduled on a node off stage waits for onEnter.
     Ptr<Node> later(Node::create());
     int laterCalls = 0;
-    later->schedule("x", [&](float) { ++laterCalls; }, 0);
+    later->schedule(
+        "x", [&](float) { ++laterCalls; }, 0);
     steps(3);
     EXPECT_EQ(laterCalls, 0);
     scene->addChild(later.get());

@@ -18,7 +18,7 @@ using enginetest::steps;
 namespace {
 
 class SpriteFrameCacheTest : public enginetest::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         std::ifstream in(std::string(NOCTELLE_FIXTURES) + "/engine/sheet.plist");
@@ -77,14 +77,21 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsLoadNothingAndNeverCrash) {
     } cases[] = {
         {"empty file", ""},
         {"not xml", "\x01\x02garbage{{{"},
-        {"truncated", sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", 2).substr(0, 90)},
+        {"truncated", sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", 2)
+                          .substr(0, 90)},
         {"no frames", "<?xml version=\"1.0\"?><plist><dict><key>metadata</key><dict/></dict></plist>"},
-        {"frames is an array", "<?xml version=\"1.0\"?><plist><dict><key>frames</key><array/></dict></plist>"},
-        {"unknown format", sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", 7)},
-        {"missing texture", sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", 2, "nope.png")},
-        {"numbers too many", sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1},{2}}</string></dict>", 2)},
-        {"negative size", sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{-4,4}}</string></dict>", 1)},
-        {"huge numbers", sheetWith("<key>a</key><dict><key>frame</key><string>{{1e300,0},{1e309,4}}</string></dict>", 1)},
+        {"frames is an array",
+         "<?xml version=\"1.0\"?><plist><dict><key>frames</key><array/></dict></plist>"},
+        {"unknown format",
+         sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", 7)},
+        {"missing texture",
+         sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>", 2, "nope.png")},
+        {"numbers too many",
+         sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1},{2}}</string></dict>", 2)},
+        {"negative size",
+         sheetWith("<key>a</key><dict><key>frame</key><string>{{0,0},{-4,4}}</string></dict>", 1)},
+        {"huge numbers",
+         sheetWith("<key>a</key><dict><key>frame</key><string>{{1e300,0},{1e309,4}}</string></dict>", 1)},
     };
     for (const Case& c : cases) {
         cache.removeSpriteFrames();
@@ -98,16 +105,19 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsLoadNothingAndNeverCrash) {
 }
 
 TEST_F(SpriteFrameCacheTest, ReadsTheOlderFormats) {
-    enginetest::writeFile(dir + "/GFX/f0.plist",
-                          sheetWith("<key>z</key><dict><key>x</key><integer>4</integer><key>y</key><integer>2</integer>"
-                                    "<key>width</key><integer>6</integer><key>height</key><integer>5</integer>"
-                                    "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
-                                    "<key>originalWidth</key><integer>-8</integer><key>originalHeight</key>"
-                                    "<integer>7</integer></dict>", 0));
+    enginetest::writeFile(
+        dir + "/GFX/f0.plist",
+        sheetWith("<key>z</key><dict><key>x</key><integer>4</integer><key>y</key><integer>2</integer>"
+                  "<key>width</key><integer>6</integer><key>height</key><integer>5</integer>"
+                  "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
+                  "<key>originalWidth</key><integer>-8</integer><key>originalHeight</key>"
+                  "<integer>7</integer></dict>",
+                  0));
     enginetest::writeFile(dir + "/GFX/f1.plist",
                           sheetWith("<key>y</key><dict><key>frame</key><string>{ {1, 2}, {3, 4} }</string>"
                                     "<key>offset</key><string>{0,0}</string><key>sourceSize</key>"
-                                    "<string>{3,4}</string></dict>", 1));
+                                    "<string>{3,4}</string></dict>",
+                                    1));
     ASSERT_TRUE(cache.addSpriteFramesWithFile("GFX/f0.plist"));
     ASSERT_TRUE(cache.addSpriteFramesWithFile("GFX/f1.plist"));
     SpriteFrame* z = cache.spriteFrameByName("z");
@@ -128,7 +138,8 @@ TEST_F(SpriteFrameCacheTest, PurgeDropsWhatNoNodeHoldsAndASheetLoadsAgainAfterwa
     TextureCache& textures = TextureCache::instance();
     ASSERT_TRUE(enginetest::writePng(dir + "/loose.png", 4, 4));
     ASSERT_NE(textures.addImage("loose.png"), nullptr);
-    EXPECT_EQ(textures.addImage("loose.png"), textures.addImage(dir + "/loose.png")) << "one texture per full path";
+    EXPECT_EQ(textures.addImage("loose.png"), textures.addImage(dir + "/loose.png"))
+        << "one texture per full path";
     EXPECT_EQ(textures.addImage("missing.png"), nullptr);
 
     Scene* scene = stage();
@@ -146,7 +157,8 @@ TEST_F(SpriteFrameCacheTest, PurgeDropsWhatNoNodeHoldsAndASheetLoadsAgainAfterwa
     textures.removeUnusedTextures();
     EXPECT_EQ(cache.count(), 0u);
     EXPECT_EQ(textures.count(), 0u);
-    for (Texture* t : Texture::liveTextures()) EXPECT_EQ(t->path().find(dir), std::string::npos) << t->path();
+    for (Texture* t : Texture::liveTextures())
+        EXPECT_EQ(t->path().find(dir), std::string::npos) << t->path();
 
     // The next screen asks for the same sheet: it must come back whole.
     testing::internal::CaptureStderr();
@@ -157,7 +169,7 @@ TEST_F(SpriteFrameCacheTest, PurgeDropsWhatNoNodeHoldsAndASheetLoadsAgainAfterwa
     // Animations: an unused one goes, one held by a running Animate stays.
     AnimationCache& anims = AnimationCache::instance();
     anims.addAnimation(Animation::create(), "idle");
-    anims.addAnimation(Animation::create(), "idle");  // replaces
+    anims.addAnimation(Animation::create(), "idle"); // replaces
     EXPECT_EQ(anims.count(), 1u);
     steps(1);
     anims.removeUnusedAnimations();

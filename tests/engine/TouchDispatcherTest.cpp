@@ -17,8 +17,9 @@ class TouchDispatcherTest : public enginetest::EngineTest {};
 
 // A layer that logs what it gets and takes touches when told to.
 class Probe : public Layer {
-public:
-    static Probe* create(std::vector<std::string>* log, std::string name, bool claims, int priority, bool swallows) {
+  public:
+    static Probe* create(std::vector<std::string>* log, std::string name, bool claims, int priority,
+                         bool swallows) {
         auto* p = new Probe;
         p->log_ = log;
         p->name_ = std::move(name);
@@ -39,7 +40,7 @@ public:
     void keyBackClicked() override { log_->push_back(name_ + ".back"); }
     std::function<void()> onBegan;
 
-private:
+  private:
     std::vector<std::string>* log_ = nullptr;
     std::string name_;
     bool claims_ = false;
@@ -135,7 +136,7 @@ TEST_F(TouchDispatcherTest, PixelsMapToDesignUnitsWithTheShowAllFit) {
     ViewFit f = ViewFit::showAll(Size(1136, 640), Size(1024, 768));
     EXPECT_FLOAT_EQ(f.scale, 1024.f / 1136.f);
     EXPECT_NEAR(f.viewport.origin.y, (768 - 640 * f.scale) / 2, 1e-3);
-    Vec2 d = f.pixelToDesign(Vec2(0, f.viewport.origin.y));  // top-left of the drawn area
+    Vec2 d = f.pixelToDesign(Vec2(0, f.viewport.origin.y)); // top-left of the drawn area
     EXPECT_NEAR(d.x, 0.f, 1e-3);
     EXPECT_NEAR(d.y, 640.f, 1e-3);
     Vec2 back = f.designToPixel(Vec2(568, 320));
