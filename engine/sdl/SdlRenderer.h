@@ -1,0 +1,42 @@
+// Draws the engine's frames with an SDL_Renderer (a window's GPU renderer or a software renderer
+// on a surface): each quad as two textured triangles, fitted show-all into the output with black
+// borders. Used by the desktop window and by the headless screenshots (OffscreenFrame).
+#pragma once
+#include "engine/Renderer.h"
+#include "engine/ViewFit.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace eng {
+
+class Texture;
+
+class SdlRenderer : public Renderer {
+public:
+    // The SDL renderer is not owned; it must outlive this object. present=false leaves the
+    // frame in the target (screenshots read it back instead of showing it).
+    explicit SdlRenderer(SDL_Renderer* renderer, bool present = true);
+    // Drops the GPU copies this renderer made of every live texture.
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears the whole output to black, draws the quads inside the show-all viewport, presents.
+    void draw(const RenderQueue& queue) override;
+
+    // The fit used by the last draw (output pixels, origin top-left).
+    const ViewFit& lastFit() const { return fit_; }
+    // GPU textures made so far (one per engine texture, made on first use).
+    int texturesMade() const { return made_; }
+
+private:
+    SDL_Texture* gpuTexture(Texture* t);
+
+    SDL_Renderer* renderer_;
+    bool present_;
+    ViewFit fit_;
+    int made_ = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,217 @@
+#include "engine/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "engine/Label.h"
+#include "engine/LayerColor.h"
+#include "engine/RenderQueue.h"
+#include "engine/Sprite.h"
+#include "tests/sdl/SdlTestScene.h"
+
+using eng::Color4B;
+using eng::OffscreenFrame;
+using sdltest::designPixel;
+
+namespace {
+
+constexpr Color4B kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+
+bool near(const Color4B& a, const Color4B& b, int tol = 4) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+std::string str(const Color4B& c) {
+    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+}
+
+struct Probe {
+    float x, y;
+    Color4B expected;
+};
+
+struct DrawCase {
+    const char* name;
+    std::function<void(eng::Node* root)> build;
+    std::vector<Probe> probes;
+};
+
+eng::Sprite* addSprite(eng::Node* root, eng::Texture* t, float x, float y) {
+    eng::Sprite* s = eng::Sprite::createWithTexture(t);
+    s->setPosition(x, y);
+    root->addChild(s);
+    return s;
+}
+
+class SdlRendererDraw : public sdltest::SceneTest {};
+
+TEST_F(SdlRendererDraw, ShowsEveryNodeTransformAndLook) {
+    const DrawCase cases[] = {
+        {"rotated a quarter turn clockwise stands upright",
+         [](eng::Node* r) { addSprite(r, sdltest::solidTexture(60, 20, kRed), 200, 320)->setRotation(90); },
+         {{200, 345, kRed}, {200, 295, kRed}, {225, 320, kBlack}, {175, 320, kBlack}}},
+        {"rotation turns clockwise: the left half goes up",
+         [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(60, 20, kRed, kBlue), 200, 320)->setRotation(90); },
+         {{200, 340, kRed}, {200, 300, kBlue}}},
+        {"anchor (0,0) puts the bottom-left corner on the position",
+         [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kGreen), 400, 100)->setAnchorPoint(eng::Vec2(0, 0)); },
+         {{405, 105, kGreen}, {435, 135, kGreen}, {395, 95, kBlack}, {385, 85, kBlack}}},
+        {"tint multiplies the texels",
+         [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setColor(eng::Color3B(255, 0, 0)); },
+         {{568, 320, kRed}}},
+        {"opacity blends over what is below",
+         [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setOpacity(128); },
+         {{568, 320, Color4B{128, 128, 128, 255}}}},
+        {"flipX mirrors the picture",
+         [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(40, 20, kRed, kBlue), 568, 320)->setFlipX(true); },
+         {{558, 320, kBlue}, {578, 320, kRed}}},
+        {"negative x scale mirrors too",
+         [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(40, 20, kRed, kBlue), 568, 320)->setScaleX(-1); },
+         {{558, 320, kBlue}, {578, 320, kRed}}},
+        {"unflipped reads left to right",
+         [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(40, 20, kRed, kBlue), 568, 320); },
+         {{558, 320, kRed}, {578, 320, kBlue}}},
+        {"parent position and scale carry to the child",
+         [](eng::Node* r) {
+             eng::Node* parent = eng::Node::create();
+             parent->setPosition(100, 100);
+             parent->setScale(2);
+             r->addChild(parent);
+             addSprite(parent, sdltest::solidTexture(10, 10, kGreen), 10, 10);
+         },
+         {{120, 120, kGreen}, {111, 111, kGreen}, {129, 129, kGreen}, {106, 106, kBlack}, {134, 134, kBlack}}},
+        {"additive quads add their colour",
+         [](eng::Node* r) {
+             addSprite(r, sdltest::solidTexture(40, 40, kRed), 568, 320);
+             addSprite(r, sdltest::solidTexture(40, 40, kGreen), 568, 320)->setBlendMode(eng::BlendMode::Additive);
+         },
+         {{568, 320, Color4B{255, 255, 0, 255}}}},
+        {"later children draw over earlier ones, higher z over lower",
+         [](eng::Node* r) {
+             r->addChild(eng::Sprite::createWithTexture(sdltest::solidTexture(40, 40, kBlue)), 5);
+             r->addChild(eng::Sprite::createWithTexture(sdltest::solidTexture(40, 40, kRed)), 1);
+             for (eng::Node* c : r->getChildren()) c->setPosition(568, 320);
+         },
+         {{568, 320, kBlue}}},
+        {"a colour layer is a plain quad",
+         [](eng::Node* r) { r->addChild(eng::LayerColor::create(Color4B{0, 0, 255, 255}, 100, 50)); },
+         {{50, 25, kBlue}, {99, 49, kBlue}, {105, 25, kBlack}, {50, 55, kBlack}}},
+        {"an invisible node draws nothing",
+         [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setVisible(false); },
+         {{568, 320, kBlack}}},
+    };
+    OffscreenFrame frame;
+    ASSERT_TRUE(frame.ok());
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        c.build(scene);
+        frame.renderRunningScene();
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(near(designPixel(frame, p.x, p.y), p.expected))
+                << "at (" << p.x << "," << p.y << "): " << str(designPixel(frame, p.x, p.y)) << " expected "
+                << str(p.expected);
+    }
+}
+
+TEST_F(SdlRendererDraw, LabelShowsWhiteTextInsideItsBoxOnly) {
+    eng::Label* label = eng::Label::create("Noctelle", std::string(NOCTELLE_SOURCE_ASSETS) + "/BradBunR.ttf", 48);
+    ASSERT_TRUE(label->hasFont());
+    label->setPosition(568, 320);
+    scene->addChild(label);
+    OffscreenFrame frame;
+    frame.renderRunningScene();
+    eng::Rect box = label->boundingBox();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            Color4B c = frame.pixel(x, y);
+            if (c.r < 200 || c.g < 200 || c.b < 200) continue;
+            eng::Vec2 d(float(x) + 0.5f, float(frame.height() - y) - 0.5f);
+            (box.containsPoint(d) ? inside : outside)++;
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+
+    label->setColor(eng::Color3B(0, 255, 0));
+    frame.renderRunningScene();
+    int red = 0;
+    for (int y = int(640 - box.maxY()); y < int(640 - box.minY()); ++y)
+        for (int x = int(box.minX()); x < int(box.maxX()); ++x)
+            if (frame.pixel(x, y).r > 40) ++red;
+    EXPECT_EQ(red, 0) << "a green tint leaves no red in the text";
+}
+
+struct FitCase {
+    int w, h;
+    int borderX, borderY;  // black border on each side, in pixels
+};
+
+TEST_F(SdlRendererDraw, FitsShowAllWithBlackBordersAndClipsOffDesignNodes) {
+    const FitCase cases[] = {
+        {1136, 640, 0, 0},   // the design size
+        {1236, 640, 50, 0},  // wider: borders left and right
+        {1136, 840, 0, 100}, // taller: borders top and bottom
+        {568, 400, 0, 40},   // half scale, taller
+        {2272, 1280, 0, 0},  // double scale
+    };
+    eng::LayerColor* white = eng::LayerColor::create(kWhite, 1136, 640);
+    scene->addChild(white);
+    // Hangs off the left edge of the design area: only its right part may show.
+    scene->addChild(eng::LayerColor::create(kRed, 60, 640));
+    scene->getChildren().back()->setPosition(-40, 0);
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        OffscreenFrame frame(c.w, c.h);
+        frame.renderRunningScene();
+        float s = std::min(c.w / 1136.f, c.h / 640.f);
+        int x0 = c.borderX, y0 = c.borderY, x1 = c.w - c.borderX - 1, y1 = c.h - c.borderY - 1;
+        if (c.borderX) {
+            EXPECT_TRUE(near(frame.pixel(x0 - 1, c.h / 2), kBlack));
+            EXPECT_TRUE(near(frame.pixel(0, c.h / 2), kBlack));
+            EXPECT_TRUE(near(frame.pixel(x1 + 1, c.h / 2), kBlack));
+        }
+        if (c.borderY) {
+            EXPECT_TRUE(near(frame.pixel(c.w / 2, y0 - 1), kBlack));
+            EXPECT_TRUE(near(frame.pixel(c.w / 2, y1 + 1), kBlack));
+        }
+        EXPECT_TRUE(near(frame.pixel(x1, y1), kWhite)) << str(frame.pixel(x1, y1));
+        EXPECT_TRUE(near(frame.pixel(x1, y0), kWhite));
+        EXPECT_TRUE(near(frame.pixel(x0 + int(25 * s), (y0 + y1) / 2), kWhite)) << "right of the red strip";
+        EXPECT_TRUE(near(frame.pixel(x0 + int(10 * s), (y0 + y1) / 2), kRed)) << "the red strip's visible part";
+    }
+}
+
+TEST_F(SdlRendererDraw, MakesOneGpuTexturePerEngineTextureAndOutlivesNone) {
+    eng::Texture* shared = sdltest::solidTexture(8, 8, kRed);
+    addSprite(scene, shared, 100, 100);
+    addSprite(scene, shared, 200, 100);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sw = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sw, nullptr);
+    {
+        eng::SdlRenderer r(sw, false);
+        eng::RenderQueue q;
+        eng::Director::instance().buildRenderQueue(q);
+        r.draw(q);
+        r.draw(q);
+        EXPECT_EQ(r.texturesMade(), 1);
+        addSprite(scene, sdltest::solidTexture(8, 8, kBlue), 300, 100);
+        eng::Director::instance().buildRenderQueue(q);
+        r.draw(q);
+        EXPECT_EQ(r.texturesMade(), 2);
+        EXPECT_NE(shared->backendHandle(&r), nullptr);
+    }
+    // The renderer is gone: no texture may keep a handle that would be destroyed later.
+    for (eng::Texture* t : eng::Texture::liveTextures()) EXPECT_EQ(t->backendHandle(nullptr), nullptr);
+    SDL_DestroyRenderer(sw);
+    SDL_FreeSurface(target);
+    scene->removeAllChildren();
+}
+
+} // namespace
