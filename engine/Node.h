@@ -88,7 +88,8 @@ class Node : public Ref {
     // Moves a child to another z-order; among equal z it then comes after its siblings.
     virtual void reorderChild(Node* child, int zOrder);
     Node* getChildByTag(int tag) const;
-    // Children in drawing order (z-order, then the order they got that z-order).
+    // Children in drawing order (z-order, then the order they got that z-order). The list itself
+    // changes when children are added or removed: iterate over a copy when the loop does that.
     const std::vector<Node*>& getChildren();
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
