@@ -209,6 +209,17 @@ public:
     void changeElementPower(const eng::Vec2& finger);
     // Applies the accessory records kept across a restart.
     void initAccessoriesDatas();
+    // Records every thrower's power and body angle, in index order, for the restart to re-apply.
+    void saveAccessoriesDatas();
+    // The value nearest to `value` among first, first + notch, ... not above last (the lower one
+    // on a tie; below the series: first). A notch of zero or less leaves the value as it is.
+    static float snapToNotch(float value, float first, float notch, float last);
+    // Bar height (0 to 100) and colour step (index into PowerColours) of a thrower's power.
+    struct PowerStep {
+        float height = 0.f;
+        int step = 0;
+    };
+    PowerStep getPowerStep(float power) const;
 
     // =========================================================================================
     // camera

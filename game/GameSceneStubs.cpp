@@ -7,45 +7,8 @@
 
 namespace noctelle {
 
-// ---- aiming and shooting ----------------------------------------------------------------------
-bool GameScene::touchBegan(eng::Touch*) { return false; }
-void GameScene::touchMoved(eng::Touch*) {}
-void GameScene::touchEnded(eng::Touch*) {}
-void GameScene::touchCancelled(eng::Touch*) {}
-void GameScene::checkElemSelected() {}
-void GameScene::showAimingArrow() {}
-void GameScene::hideAimingArrow() {}
-void GameScene::updateAimingArrow(const eng::Vec2&) {}
-void GameScene::showAimingPlayer() {}
-void GameScene::hideAimingPlayer() {}
-void GameScene::updateAimingPlayer(float) {}
-void GameScene::showPowerGauge() {}
-void GameScene::hidePowerGauge() {}
-void GameScene::updatePowerGauge() {}
-float GameScene::getRealAngle(float) const { return 0.f; }
-float GameScene::getShootPowerValue() const { return 0.f; }
-void GameScene::shootProjectile() {}
-void GameScene::resumePlayerDefaultStatus(eng::Node*) {}
-
-// ---- accessory editing ------------------------------------------------------------------------
-void GameScene::showElementParams() {}
-void GameScene::hideElementParams() {}
-void GameScene::updateElementParamsButtons() {}
-void GameScene::changeElementAngle(const eng::Vec2&) {}
-void GameScene::changeElementPower(const eng::Vec2&) {}
-void GameScene::initAccessoriesDatas() {}
-
-// ---- camera -----------------------------------------------------------------------------------
-void GameScene::updateCameraPos(float, float) {}
-
 // ---- outcome and scoring ----------------------------------------------------------------------
-void GameScene::showTempScore(int, const eng::Vec2&, float) {}
-void GameScene::updateEndGameDatas() {}
-void GameScene::updateEndGameScore() {}
 void GameScene::showResultsScene() {}
-void GameScene::fadeInLabel(eng::Node*) {}
-void GameScene::fadeOutLabel(eng::Node*) {}
-void GameScene::removeLabel(eng::Node*) {}
 
 // ---- pause, restart, lose sequence ------------------------------------------------------------
 void GameScene::showPauseOverlay(eng::Ref*) {}

@@ -1,0 +1,157 @@
+// How an attempt is scored and what it leaves behind: the floating points over the level, the
+// bonus for apples left and for speed, the stars, the saved records of the level (kept at their
+// best), the next level unlocked, and the hand-over to the results screen.
+#include <cstdio>
+#include <string>
+
+#include "content/WorldObject.h"
+#include "content/WorldTable.h"
+#include "core/GameTypes.h"
+#include "core/Singleton.h"
+#include "engine/Actions.h"
+#include "engine/Label.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+
+namespace noctelle {
+
+namespace {
+
+const char* const kFont = "BradBunR.ttf";
+const float kLabelSize = 50.f;
+const int kPointsPerAppleLeft = 3000;
+const int kPointsPerSecondLeft = 10;
+
+std::string formatPoints(const char* format, int a, int b = 0) {
+    char text[64]; // two ints at most
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+} // namespace
+
+// The label fades in (0.4 s), stays (0.4 s), fades out (0.3 s) and goes, after `delay`.
+static void runScoreLabelSequence(GameScene* scene, eng::Label* label, float delay) {
+    auto call = [scene](void (GameScene::*fn)(eng::Node*), eng::Label* l) {
+        return eng::CallFunc::createWithNodeAndObject(
+            [scene, fn](eng::Node*, eng::Ref* obj) { (scene->*fn)(static_cast<eng::Node*>(obj)); }, l);
+    };
+    scene->runAction(eng::Sequence::create({
+        eng::DelayTime::create(delay),
+        call(&GameScene::fadeInLabel, label),
+        eng::DelayTime::create(0.4f),
+        eng::DelayTime::create(0.4f),
+        call(&GameScene::fadeOutLabel, label),
+        eng::DelayTime::create(0.3f),
+        call(&GameScene::removeLabel, label),
+    }));
+}
+
+void GameScene::showTempScore(int points, const eng::Vec2& position, float delay) {
+    // The tutorial keeps no score.
+    if (Singleton::getInstance()->getGameMode() == GameModeTutorial) return;
+    Score += points;
+
+    eng::Label* label = eng::Label::create(formatPoints("%i", points), kFont, kLabelSize);
+    label->setOpacity(0);
+    // On the side of the element that faces the middle of the screen.
+    const float dx = position.x > 624.f ? -30.f : 30.f;
+    const float dy = position.y > 320.f ? -80.f : 80.f;
+    label->setPosition(position + eng::Vec2(dx, dy));
+    label->setColor(points < 0 ? eng::Color3B{255, 0, 0} : eng::Color3B{255, 255, 255});
+    WorldRoot->addChild(label, 30);
+    ScoreLabels.push_back(label);
+    runScoreLabelSequence(this, label, delay);
+}
+
+void GameScene::fadeInLabel(eng::Node* label) {
+    if (label) label->runAction(eng::FadeIn::create(0.4f));
+}
+
+void GameScene::fadeOutLabel(eng::Node* label) {
+    if (label) label->runAction(eng::FadeOut::create(0.3f));
+}
+
+void GameScene::removeLabel(eng::Node* label) {
+    if (!label) return;
+    eng::Ptr<eng::Node> keep(label);
+    label->removeFromParent();
+    for (auto it = ScoreLabels.begin(); it != ScoreLabels.end(); ++it) {
+        if (it->get() == label) {
+            ScoreLabels.erase(it);
+            break;
+        }
+    }
+}
+
+void GameScene::updateEndGameScore() {
+    const int left = ProjectileCount - ShotsUsed;
+    Score += left * kPointsPerAppleLeft;
+    const float timeLeft = ReferenceTime - ElapsedTime;
+    if (timeLeft > 0.f) Score += static_cast<int>(timeLeft) * kPointsPerSecondLeft;
+
+    // The apple bonus floats above the owl (below it when the owl stands high); the time bonus
+    // has no label of its own.
+    if (left < 1) return;
+    eng::Label* label = eng::Label::create(formatPoints("%i x %i", left, kPointsPerAppleLeft), kFont, kLabelSize);
+    label->setColor(eng::Color3B{255, 255, 255});
+    label->setOpacity(0);
+    eng::Vec2 at;
+    if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size())) {
+        GameElement* owl = Elements[PlayerIndex];
+        at = owl->getPosition();
+        if (b2Body* b = owl->getBody()) at = eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
+    }
+    at.y += at.y > 320.f ? -80.f : 80.f;
+    label->setPosition(at);
+    addChild(label, 5);
+    ScoreLabels.push_back(label);
+    runScoreLabelSequence(this, label, 0.f);
+}
+
+void GameScene::updateEndGameDatas() {
+    Singleton* state = Singleton::getInstance();
+    const std::string level = state->getLevelXML();
+
+    if (!LevelWon) {
+        // A lost attempt marks the level lost; its best stars and points stay stored.
+        state->saveLevelStatus(level, LevelStatusLost);
+        return;
+    }
+
+    updateEndGameScore();
+    state->setIGRemainingProjectilesCount(ProjectileCount - ShotsUsed);
+    state->setIGUsedProjectilesCount(ShotsUsed);
+    state->saveUsedProjectilesCount(level, ShotsUsed, false);
+    state->saveLevelStatus(level, LevelStatusWon);
+
+    int stars = 0;
+    if (ShotsUsed <= StarThresholds[2])
+        stars = 3;
+    else if (ShotsUsed <= StarThresholds[1])
+        stars = 2;
+    else if (ShotsUsed <= StarThresholds[0])
+        stars = 1;
+    state->setIGStarsCount(stars);
+    state->saveStarsCount(level, stars, false);
+
+    state->setIGBonusCaughtCount(BonusCaughtCount);
+    state->setIGBonusCount(BonusCount);
+    state->saveBonusesCaughtCount(level, BonusCaughtCount, false);
+
+    state->setIGPointsCount(Score);
+    state->savePointsCount(level, Score, false);
+
+    // The next level of the world opens, unless it already is (or this is the world's last).
+    WorldObject* world = WorldTable::sharedWorldTable()->getWorldWithXMLName(state->getWorldXML());
+    if (!world) return;
+    const int i = world->getIndexOfLevel(level);
+    if (i < 0 || i >= world->getLevelsCount() - 1) return;
+    const std::string next = world->getLevelAtIndex(i + 1);
+    if (state->getSavedLevelStatus(next) == LevelStatusLocked) {
+        state->setNewLevelUnlocked(true);
+        state->saveLevelStatus(next, LevelStatusUnlocked);
+    }
+}
+
+} // namespace noctelle
