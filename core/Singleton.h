@@ -124,6 +124,17 @@ public:
     void showError(const std::string& text);
     void showAlertMessage(const std::string& title, const std::string& text);
 
+    // --- entrance animations of the screens' widgets ------------------------------------------
+    // Hides the node at once and brings it on stage after `delay` seconds in one of the modes
+    // 0..13 (slides from an edge or from `from`, zooms, overshooting slides, fade); its position
+    // at call time is where it ends. `from` defaults to that position, `duration` to 0.5 s.
+    static void animateIn(eng::Node* node, int mode, float delay, float duration, const eng::Vec2& from);
+    static void animateIn(eng::Node* node, int mode, float delay, float duration);
+    static void animateIn(eng::Node* node, int mode, float delay, const eng::Vec2& from);
+    static void animateIn(eng::Node* node, int mode, float delay);
+    // An endless slow pulse (scale 0.95 <-> 1.05, 1 s each way) for call-to-action buttons.
+    static void animateBT(eng::Node* button);
+
     // --- localized texts ------------------------------------------------------------------------
     // Builds the table from "locale/<code>/localizable.strings" (empty when it cannot be read).
     void initLocalizedString(int language);
