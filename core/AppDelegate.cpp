@@ -1,0 +1,127 @@
+#include "core/AppDelegate.h"
+
+#include "content/WorldReader.h"
+#include "content/WorldTable.h"
+#include "core/LoadingScene.h"
+#include "core/Singleton.h"
+#include "core/Splash2Scene.h"
+#include "core/StateJson.h"
+#include "engine/Director.h"
+#include "engine/SoundEngine.h"
+#include "engine/sdl/DriverHooks.h"
+#include "platform/AchievementInterface.h"
+#include "platform/AnalyticsInterface.h"
+#include "platform/ChartBoostInterface.h"
+
+namespace noctelle {
+
+namespace {
+
+struct KnownScreen {
+    float width, height;
+    ScreenClass screenClass;
+};
+
+// Checked in this order; any other size is class 3, phone-like.
+const KnownScreen kKnownScreens[] = {
+    {1024, 768, {1, 2}},
+    {2048, 1536, {2, 2}},
+    {1136, 640, {5, 1}},
+    {960, 640, {4, 1}},
+};
+
+// Which tutorial sequence a tutorial level file starts.
+int tutoIdForLevel(const std::string& file) {
+    if (file == "M00_03.xml") return 2;
+    if (file == "M00_02.xml") return 3;
+    return 1;
+}
+
+} // namespace
+
+ScreenClass AppDelegate::screenClassForFrameSize(const eng::Size& frame) {
+    for (const KnownScreen& k : kKnownScreens) {
+        bool landscape = frame.width == k.width && frame.height == k.height;
+        bool portrait = frame.width == k.height && frame.height == k.width;
+        if (landscape || portrait) return k.screenClass;
+    }
+    return {3, 1};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    eng::Director& director = eng::Director::instance();
+    // The host has attached its view (window or headless frame) before calling us. Every scene
+    // is laid out in 1136 x 640 and fitted whole ("show all") into the view.
+    director.setDesignSize(eng::Size(1136, 640));
+
+    ScreenClass screen = screenClassForFrameSize(director.getFrameSize());
+    Singleton* state = Singleton::getInstance();  // first use: texts loaded, sound setting applied
+    state->setDeviceID(screen.deviceId);
+    state->setDeviceType(screen.deviceType);
+
+    director.setAnimationInterval(1.0 / 60.0);
+    // The engine draws flat quads in tree order: there is no depth test to switch off.
+
+    AnalyticsInterface* analytics = AnalyticsInterface::SharedAnalytics();
+    analytics->startAnalytics();
+    analytics->logAnalyticEvent("LAUNCH_LaunchSESSION");
+    ChartBoostInterface::sharedChartBoostInterface()->startChartboost();
+    AchievementInterface::sharedAchievements()->initAchievement();
+
+    state->setGroupName(kContentGroupFolder);
+    registerDriverHooks();
+    director.runWithScene(Splash2Scene::scene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    eng::Director::instance().stopAnimation();
+    eng::SoundEngine::shared().pauseBackgroundMusic();
+    eng::SoundEngine::shared().pauseAllEffects();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    eng::Director::instance().startAnimation();
+    eng::SoundEngine::shared().resumeBackgroundMusic();
+    eng::SoundEngine::shared().resumeAllEffects();
+}
+
+void AppDelegate::registerDriverHooks() {
+    eng::DriverHooks& hooks = eng::DriverHooks::instance();
+    hooks.registerStateProvider("singleton", [] { return singletonStateJson(); });
+    hooks.setTextHook([](const std::string& key) { return localizedTextJson(key); });
+    hooks.setGotoHook([](int id) { return gotoScene(id); });
+    hooks.setOpenLevelHook([](const std::string& file, bool tutorial) { return openLevel(file, tutorial); });
+}
+
+std::string AppDelegate::gotoScene(int sceneId) {
+    // The screen on stage is the one the last change asked for.
+    LoadingScene::goToScene(Singleton::getInstance()->getNextSceneId(), sceneId);
+    return "";
+}
+
+std::string AppDelegate::openLevel(const std::string& levelFile, bool tutorial) {
+    if (levelFile.empty()) return "no level file name";
+    Singleton* state = Singleton::getInstance();
+    // The world that lists the level becomes the selected one, as after the world selector; a
+    // level no world lists (a designer's file) keeps the selected world.
+    WorldTable* table = WorldTable::sharedWorldTable();
+    for (int i = 0; i < table->getWorldsCount(); ++i) {
+        WorldObject* w = table->getWorldAtIndex(i);
+        if (w->getIndexOfLevel(levelFile) >= 0) {
+            state->setSelectedWorldID(w->getWorldID());
+            state->setWorldXML(w->getWorldXMLName());
+            break;
+        }
+    }
+    state->setLevelXML(levelFile);
+    state->setDebugMode(false);
+    if (tutorial) state->setCurrentTutoId(tutoIdForLevel(levelFile));
+    eng::SoundEngine::shared().stopBackgroundMusic();
+    LoadingScene::goToScene(state->getNextSceneId(), tutorial ? 13 : 3);
+    return "";
+}
+
+std::unique_ptr<eng::Application> createGameApplication() { return std::make_unique<AppDelegate>(); }
+
+} // namespace noctelle

@@ -1,0 +1,80 @@
+#include "core/LoadingScene.h"
+
+#include "core/Singleton.h"
+#include "core/Splash2Scene.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "game/GameScene.h"
+#include "ui/PlaceholderScene.h"
+
+namespace noctelle {
+
+eng::Scene* LoadingScene::scene() {
+    eng::Scene* s = eng::Scene::create();
+    if (LoadingScene* layer = create()) s->addChild(layer);
+    return s;
+}
+
+LoadingScene* LoadingScene::create() {
+    auto* l = new LoadingScene;
+    l->init();
+    return eng::autoreleased(l);
+}
+
+bool LoadingScene::init() {
+    if (eng::Sprite* black = eng::Sprite::create("GFX/Common/white_pixel.png")) {
+        black->setPosition(568, 320);
+        black->setScaleX(1136);
+        black->setScaleY(640);
+        black->setColor(eng::Color3B(0, 0, 0));
+        addChild(black, -5);
+    }
+    eng::Label* text = eng::Label::create(Singleton::getInstance()->gLocalizedString("loadingTxt"), "BradBunR.ttf", 50);
+    text->setColor(eng::Color3B(255, 255, 255));
+    text->setPosition(568, 320);
+    addChild(text);
+    schedule("runNextScene", [this](float dt) { runNextScene(dt); }, kTickInterval);
+    return true;
+}
+
+void LoadingScene::runNextScene(float) {
+    unschedule("runNextScene");
+    // The screen we came from is gone by now: what it alone showed can leave memory before the
+    // next screen loads its own pictures.
+    eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();
+    eng::TextureCache::instance().removeUnusedTextures();
+    if (eng::Scene* next = screenForSceneId(Singleton::getInstance()->getNextSceneId()))
+        eng::Director::instance().replaceScene(next);
+}
+
+eng::Scene* LoadingScene::screenForSceneId(int id) {
+    Singleton* state = Singleton::getInstance();
+    switch (id) {
+    case 1: return PlaceholderScene::scene("MainMenuScene", 1);
+    case 2: return PlaceholderScene::scene("LevelSelectorScene", 2);
+    case 3: state->setGameMode(GameModeNormal); return GameScene::scene();
+    case 4: return PlaceholderScene::scene("WorldSelectorScene", 4);
+    case 5: return PlaceholderScene::scene("EndGameScene", 5);
+    case 6: return PlaceholderScene::scene("DebugElementsScene", 6);
+    case 7: return PlaceholderScene::scene("GroupSelectScene", 7);
+    case 8: return PlaceholderScene::scene("DebugWorldSelectorScene", 8);
+    case 9: return PlaceholderScene::scene("DebugLevelSelectorScene", 9);
+    case 10: return PlaceholderScene::scene("FriendsScene", 10);
+    case 11: return PlaceholderScene::scene("LaNoctelleScene", 11);
+    case 12: return PlaceholderScene::scene("OptionsScene", 12);
+    case 13: state->setGameMode(GameModeTutorial); return GameScene::scene();
+    case 14: return Splash2Scene::scene();
+    default: return nullptr;
+    }
+}
+
+void LoadingScene::goToScene(int from, int to) {
+    Singleton::getInstance()->updateScenes(from, to);
+    eng::Director::instance().replaceScene(scene());
+}
+
+} // namespace noctelle

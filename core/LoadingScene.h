@@ -1,0 +1,38 @@
+// The short screen between two screens: a black background and the localized "loading" text.
+// One 0.1 s tick after it is built it drops the pictures no node holds any more and then builds
+// the screen of Singleton's NextSceneId. Every screen change but the boot goes through it.
+#pragma once
+#include "engine/Layer.h"
+
+namespace eng {
+class Scene;
+}
+
+namespace noctelle {
+
+class LoadingScene : public eng::Layer {
+public:
+    // A scene holding one LoadingScene layer.
+    static eng::Scene* scene();
+    static LoadingScene* create();
+
+    // First tick: unschedules itself, purges the unused sprite frames and textures, then replaces
+    // the running scene with the screen of NextSceneId (an id without a screen changes nothing).
+    void runNextScene(float dt);
+
+    // The screen of a scene id, built now (3 and 13 first set GameMode); nullptr for an id that
+    // has no screen. The one table from scene ids to screens.
+    static eng::Scene* screenForSceneId(int id);
+    // The way every screen leaves: updateScenes(from, to), then a new loading scene.
+    static void goToScene(int from, int to);
+
+    std::string className() const override { return "LoadingScene"; }
+
+    static constexpr float kTickInterval = 0.1f;
+
+protected:
+    LoadingScene() = default;
+    bool init();
+};
+
+} // namespace noctelle

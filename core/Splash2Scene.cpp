@@ -1,0 +1,101 @@
+#include "core/Splash2Scene.h"
+
+#include "content/WorldReader.h"
+#include "content/WorldTable.h"
+#include "core/LoadingScene.h"
+#include "core/Singleton.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/SettingsStore.h"
+#include "game/GameScene.h"
+#include "platform/AnalyticsInterface.h"
+
+namespace noctelle {
+
+namespace {
+const eng::Vec2 kCentre(568, 320);
+}
+
+eng::Scene* Splash2Scene::scene() {
+    eng::Scene* s = eng::Scene::create();
+    if (Splash2Scene* layer = create()) s->addChild(layer);
+    return s;
+}
+
+Splash2Scene* Splash2Scene::create() {
+    auto* l = new Splash2Scene;
+    l->init();
+    return eng::autoreleased(l);
+}
+
+bool Splash2Scene::init() {
+    // Touches are taken (and ignored) so that nothing under the splash reacts.
+    setTouchEnabled(true);
+    initDatasDone_ = eng::SettingsStore::instance().getBool("InitDatasDone");
+    scheduleOnce("initGameDatas", [this](float) { initGameDatas(); }, 0.f);
+    showSplash1();
+    return true;
+}
+
+eng::Sprite* Splash2Scene::replaceSprite(const std::string& file) {
+    if (currentSprite_) removeChild(currentSprite_.get(), true);
+    currentSprite_ = eng::Sprite::create(file);
+    // A missing picture leaves the step without one; the timeline goes on.
+    if (currentSprite_) {
+        currentSprite_->setPosition(kCentre);
+        addChild(currentSprite_.get());
+    }
+    return currentSprite_.get();
+}
+
+void Splash2Scene::showSplash1() {
+    // The launch picture is stored in portrait.
+    if (eng::Sprite* s = replaceSprite("Default-568h@2x.png")) s->setRotation(-90);
+    scheduleOnce("showSplash2", [this](float) { showSplash2(); }, kSplash1Time);
+}
+
+void Splash2Scene::showSplash2() {
+    replaceSprite("GFX/SP2/SP2.png");
+    scheduleOnce("showSplash3", [this](float) { showSplash3(); }, kSplash2Time);
+}
+
+void Splash2Scene::showSplash3() {
+    replaceSprite("GFX/SP2/SP3.png");
+    if (eng::Sprite* title = eng::Sprite::create(Singleton::getInstance()->getLocaAsset("GFX/SP2/SP3_title_%s.png"))) {
+        title->setPosition(kCentre);
+        addChild(title, 1);
+    }
+    scheduleOnce("nextScene", [this](float) { nextScene(); }, kSplash3Time);
+}
+
+void Splash2Scene::initGameDatas() {
+    WorldTable* table = WorldTable::sharedWorldTable();
+    table->emptyWorldTable();
+    if (readWorldsListXML()) {
+        for (int i = 0; i < table->getWorldsCount(); ++i) readWorldsXML(table->getWorldAtIndex(i)->getWorldXMLName());
+    }
+    Singleton* state = Singleton::getInstance();
+    state->setInitDatasDone(true);
+    if (!initDatasDone_) state->initGameDatas();
+    AnalyticsInterface::SharedAnalytics()->callMediaURL();
+}
+
+bool Splash2Scene::readWorldsListXML() { return noctelle::readWorldsListXML(); }
+bool Splash2Scene::readWorldsXML(const std::string& worldFile) { return noctelle::readWorldsXML(worldFile); }
+
+void Splash2Scene::nextScene() {
+    Singleton* state = Singleton::getInstance();
+    eng::Scene* next = nullptr;
+    if (eng::SettingsStore::instance().getBool("FirstBootDone")) {
+        next = LoadingScene::screenForSceneId(1);
+    } else {
+        state->setCurrentTutoId(1);
+        state->setLevelXML("M00_01.xml");
+        state->setDebugMode(false);
+        state->setGameMode(GameModeTutorial);
+        next = GameScene::scene();
+    }
+    if (next) eng::Director::instance().replaceScene(next);
+}
+
+} // namespace noctelle

@@ -1,0 +1,55 @@
+// The boot scene: three splash pictures on a fixed timeline (0, 2.0 and 4.0 s), the world
+// catalogue loaded on the first frame (and the first-run progress written on the very first run),
+// then at 4.5 s the main menu, or the first tutorial level while the tutorial was never finished.
+// Run by the launch handler, and again by scene id 14 after a progress reset.
+#pragma once
+#include <string>
+
+#include "engine/Layer.h"
+#include "engine/Ptr.h"
+#include "engine/Sprite.h"
+
+namespace eng {
+class Scene;
+}
+
+namespace noctelle {
+
+class Splash2Scene : public eng::Layer {
+public:
+    // A scene holding one Splash2Scene layer.
+    static eng::Scene* scene();
+    static Splash2Scene* create();
+
+    // The timeline's steps, each scheduling the next.
+    void showSplash1();
+    void showSplash2();
+    void showSplash3();
+    void nextScene();
+    // Catalogue from the worlds list and the world files; first-run progress when the stored
+    // "InitDatasDone" was false when this scene was made.
+    void initGameDatas();
+    bool readWorldsListXML();
+    bool readWorldsXML(const std::string& worldFile);
+
+    // The picture of the current step (nullptr when its file is missing).
+    eng::Sprite* getCurrentSprite() const { return currentSprite_.get(); }
+    bool getInitDatasDoneAtStart() const { return initDatasDone_; }
+
+    std::string className() const override { return "Splash2Scene"; }
+
+    static constexpr float kSplash1Time = 2.0f;  // splash 1 -> splash 2
+    static constexpr float kSplash2Time = 2.0f;  // splash 2 -> splash 3
+    static constexpr float kSplash3Time = 0.5f;  // splash 3 -> next scene
+
+protected:
+    Splash2Scene() = default;
+    bool init();
+    // Removes the current picture and shows `file` centred in its place.
+    eng::Sprite* replaceSprite(const std::string& file);
+
+    eng::Ptr<eng::Sprite> currentSprite_;
+    bool initDatasDone_ = false;
+};
+
+} // namespace noctelle
