@@ -116,6 +116,11 @@ static void endGesture(GameScene* s, bool mayThrow) {
         if (mayThrow && s->AimDistance > kDeadZone) {
             s->shootProjectile();
         } else {
+            // Nothing was thrown: the faint copy keeps showing the last real throw.
+            if (!mayThrow) {
+                s->AimDistance = 0.f;
+                s->AimAngle = 0.f;
+            }
             if (s->PlayerIndex >= 0 && s->PlayerIndex < static_cast<int>(s->Elements.size()))
                 s->runElementWaitAnim(s->Elements[s->PlayerIndex], s->Elements[s->PlayerIndex]);
             s->hideAimingPlayer();
