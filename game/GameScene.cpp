@@ -20,6 +20,7 @@
 #include "engine/MenuItemImage.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/sdl/DriverHooks.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
 #include "engine/SpriteFrameCache.h"
@@ -438,7 +439,13 @@ void GameScene::unloadSFX() {
 
 // ---- leaving the stage ------------------------------------------------------------------------
 
+void GameScene::onEnter() {
+    eng::Layer::onEnter();
+    eng::DriverHooks::instance().registerStateProvider("level", [this] { return stateJson(); });
+}
+
 void GameScene::onExit() {
+    eng::DriverHooks::instance().unregisterStateProvider("level");
     eng::SoundEngine::shared().stopAllEffects();
     unloadSFX();
     unscheduleUpdate();

@@ -70,6 +70,8 @@ public:
     // Sound effects of the level (and the world's ambient music, started looping).
     void preloadSFX();
     void unloadSFX();
+    // On stage the level answers the headless driver's `state` under "level".
+    void onEnter() override;
     // Stops the effects, unloads them, empties the arrays, destroys the world and its listener.
     void onExit() override;
 

@@ -7,6 +7,8 @@
 #include "LevelTestEnv.h"
 #include "engine/AnimationCache.h"
 #include "engine/Label.h"
+#include "engine/Scene.h"
+#include "engine/sdl/DriverHooks.h"
 
 namespace noctelle {
 namespace {
@@ -185,6 +187,22 @@ TEST_F(GameSceneSetupTest, StateViewListsTheLevelAndItsElements) {
     EXPECT_NE(j.find("{\"index\":3,\"GEType\":0,\"x\":712,\"y\":400,"), std::string::npos) << j;
     EXPECT_NE(j.find("\"GEVisible\":false,\"GEPlistName\":\"box\"}"), std::string::npos) << j;
     EXPECT_NE(j.find("\"ProjectileReady\":true"), std::string::npos) << j;
+}
+
+TEST_F(GameSceneSetupTest, OnStageTheLevelAnswersTheDriverState) {
+    state()->setLevelXML("defaults.xml");
+    eng::Director& director = eng::Director::instance();
+    director.runWithScene(GameScene::scene());
+    director.step(1.f / 60.f);
+    auto level = [] {
+        for (const auto& p : eng::DriverHooks::instance().collectState())
+            if (p.first == "level") return p.second;
+        return std::string();
+    };
+    EXPECT_EQ(level().find("{\"LevelName\":\"defaults\""), 0u);
+    director.replaceScene(eng::Scene::create());
+    director.step(1.f / 60.f);
+    EXPECT_EQ(level(), "");
 }
 
 } // namespace
