@@ -59,7 +59,7 @@ std::string counterText(int index, int count, const std::string& name) {
 Button* arrow(DebugElementsScene* layer, std::function<void()> action, bool mirrored, const eng::Vec2& at) {
     Button* b = Button::buttonWithImage(
         "GFX/Common/bt_back", layer, [action](eng::Ref*) { action(); }, false, at);
-    if (mirrored) b->setScaleX(-1);
+    if (b && mirrored) b->setScaleX(-1);
     return b;
 }
 } // namespace
@@ -105,18 +105,21 @@ void DebugElementsScene::createScene() {
     addChild(title);
     Button* back = Button::buttonWithImage(
         "GFX/Common/bt_back", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70, 68));
-    back->getButtonItem()->setIntParam(kWorldBrowserId);
-    addChild(back);
+    if (back) {
+        back->getButtonItem()->setIntParam(kWorldBrowserId);
+        addChild(back);
+    }
     if (files_.empty()) return;
 
     container_ = eng::Node::create();
     addChild(container_.get());
-    addChild(arrow(this, [this] { showPreviousElem(); }, false, eng::Vec2(200, 490)));
-    addChild(arrow(this, [this] { showNextElem(); }, true, eng::Vec2(936, 490)));
+    // Without the arrow picture the screen still shows the first element.
+    if (Button* b = arrow(this, [this] { showPreviousElem(); }, false, eng::Vec2(200, 490))) addChild(b);
+    if (Button* b = arrow(this, [this] { showNextElem(); }, true, eng::Vec2(936, 490))) addChild(b);
     previousAnim_ = arrow(this, [this] { showPreviousAnim(); }, false, kOffScreen);
     nextAnim_ = arrow(this, [this] { showNextAnim(); }, true, kOffScreen);
-    addChild(previousAnim_.get());
-    addChild(nextAnim_.get());
+    if (previousAnim_) addChild(previousAnim_.get());
+    if (nextAnim_) addChild(nextAnim_.get());
     animLabel_ = eng::Label::create("", kDebugFont, 24);
     animLabel_->setPosition(568, 100);
     addChild(animLabel_.get());
@@ -138,12 +141,12 @@ void DebugElementsScene::updateCurrentElem() {
     if (animationCount() > 0) {
         // The still picture comes first, before the animations.
         animIndex_ = animationCount();
-        previousAnim_->setPosition(300, 100);
-        nextAnim_->setPosition(836, 100);
+        if (previousAnim_) previousAnim_->setPosition(300, 100);
+        if (nextAnim_) nextAnim_->setPosition(836, 100);
         updateAnim();
     } else {
-        previousAnim_->setPosition(kOffScreen);
-        nextAnim_->setPosition(kOffScreen);
+        if (previousAnim_) previousAnim_->setPosition(kOffScreen);
+        if (nextAnim_) nextAnim_->setPosition(kOffScreen);
         animLabel_->setString("");
     }
 }

@@ -84,14 +84,16 @@ void DebugLevelSelectorScene::createScene() {
     page_ = Singleton::getInstance()->getLevelPage();
     previous_ = Button::buttonWithImage(
         "GFX/Common/bt_left_up.png", this, [this](eng::Ref*) { showPreviousPage(); }, false, eng::Vec2(70, 320));
-    addChild(previous_.get());
+    if (previous_) addChild(previous_.get());
     next_ = Button::buttonWithImage(
         "GFX/Common/bt_right_up.png", this, [this](eng::Ref*) { showNextPage(); }, false, eng::Vec2(1056, 320));
-    addChild(next_.get());
+    if (next_) addChild(next_.get());
     Button* back = Button::buttonWithImage(
         "GFX/Common/bt_back", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70, 68));
-    back->getButtonItem()->setIntParam(kWorldBrowserId);
-    addChild(back);
+    if (back) {
+        back->getButtonItem()->setIntParam(kWorldBrowserId);
+        addChild(back);
+    }
     container_ = eng::Node::create();
     addChild(container_.get());
     updateLevelsButtons();
@@ -113,8 +115,10 @@ void DebugLevelSelectorScene::updateLevelsButtons() {
 
         Button* play = Button::buttonWithImage(
             "GFX/Common/bt_play", this, [this](eng::Ref* s) { startLevel(s); }, false, eng::Vec2(568, 68));
-        play->getButtonItem()->setIntParam(page_);
-        container_->addChild(play);
+        if (play) {
+            play->getButtonItem()->setIntParam(page_);
+            container_->addChild(play);
+        }
 
         std::string status = state->gLocalizedString("lsLevelNeverPlayed");
         int saved = state->getSavedLevelStatus(file);
@@ -131,11 +135,13 @@ void DebugLevelSelectorScene::updateLevelsButtons() {
 
         Button* download = Button::buttonWithImage(
             "GFX/Common/bt_dl_up.png", this, [this](eng::Ref* s) { downloadLevel(s); }, false, eng::Vec2(980, 68));
-        download->getButtonItem()->setStrParam(file);
-        container_->addChild(download);
+        if (download) {
+            download->getButtonItem()->setStrParam(file);
+            container_->addChild(download);
+        }
     }
-    previous_->setIsVisible(page_ > 0);
-    next_->setIsVisible(page_ + 1 < count);
+    if (previous_) previous_->setIsVisible(page_ > 0);
+    if (next_) next_->setIsVisible(page_ + 1 < count);
 }
 
 void DebugLevelSelectorScene::showNextPage() {

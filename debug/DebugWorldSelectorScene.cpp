@@ -68,8 +68,10 @@ void DebugWorldSelectorScene::createScene() {
 
     Button* back = Button::buttonWithImage(
         "GFX/Common/bt_back", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70, 572));
-    back->getButtonItem()->setIntParam(kMainMenuId);
-    addChild(back);
+    if (back) {
+        back->getButtonItem()->setIntParam(kMainMenuId);
+        addChild(back);
+    }
 
     // Worlds whose file is missing take no place: rows are filled and centred with the others.
     std::vector<int> shown;
@@ -88,8 +90,10 @@ void DebugWorldSelectorScene::createScene() {
         if (name.empty()) name = "WorldName" + std::to_string(i + 1);
         JumpButton* b = JumpButton::jumpButtonWithName(
             state->gLocalizedString(name), this, [this](eng::Ref* s) { startWorld(s); }, eng::Vec2(x, y));
-        b->getButtonItem()->setIntParam(i);
-        addChild(b);
+        if (b) {
+            b->getButtonItem()->setIntParam(i);
+            addChild(b);
+        }
         x += 300;
         if (++placed % kWorldsPerRow == 0) {
             x = startX;
@@ -100,8 +104,10 @@ void DebugWorldSelectorScene::createScene() {
     JumpButton* elements = JumpButton::jumpButtonWithName(
         state->gLocalizedString("debugElemTitle"), this, [this](eng::Ref* s) { changeScene(s); },
         eng::Vec2(568, 68));
-    elements->getButtonItem()->setIntParam(kElementBrowserId);
-    addChild(elements);
+    if (elements) {
+        elements->getButtonItem()->setIntParam(kElementBrowserId);
+        addChild(elements);
+    }
 }
 
 void DebugWorldSelectorScene::startWorld(eng::Ref* sender) {

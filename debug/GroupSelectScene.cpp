@@ -40,8 +40,10 @@ bool GroupSelectScene::init() {
     for (const char* name : databases) {
         JumpButton* b = JumpButton::jumpButtonWithName(
             name, this, [this](eng::Ref* sender) { startGroup(sender); }, eng::Vec2(x, 434));
-        b->getButtonItem()->setStrParam(name);
-        addChild(b);
+        if (b) {
+            b->getButtonItem()->setStrParam(name);
+            addChild(b);
+        }
         x += 300;
     }
     return true;

@@ -2,121 +2,20 @@
 // one that accepts and never answers, and a port where nobody listens.
 #include "core/EditorLevelSource.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "content/ContentPaths.h"
 #include "content/LevelData.h"
 #include "CoreTestEnv.h"
+#include "LocalHttpServer.h"
 
 namespace noctelle {
 namespace {
-
-// Binds a listening socket on 127.0.0.1 at a free port.
-int listenLocal(int* port) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    *port = ntohs(a.sin_port);
-    return fd;
-}
-
-// A tiny HTTP/1.0 server: answers each GET from its table (404 for other paths) and records
-// the request paths.
-class LevelServer {
-public:
-    struct Answer {
-        int status = 200;
-        std::string body;
-        bool sendLength = true; // without it the body simply ends when the connection closes
-    };
-    LevelServer() {
-        fd_ = listenLocal(&port_);
-        if (fd_ >= 0) thread_ = std::thread([this] { serve(); });
-    }
-    ~LevelServer() {
-        stop_ = true;
-        if (thread_.joinable()) thread_.join();
-        if (fd_ >= 0) close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-    void answer(const std::string& path, int status, const std::string& body, bool sendLength = true) {
-        std::lock_guard<std::mutex> l(m_);
-        table_[path] = Answer{status, body, sendLength};
-    }
-    std::vector<std::string> requests() {
-        std::lock_guard<std::mutex> l(m_);
-        return requests_;
-    }
-
-private:
-    void serve() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) continue;
-            int c = accept(fd_, nullptr, nullptr);
-            if (c < 0) continue;
-            std::string req;
-            char buf[4096];
-            while (req.find("\r\n\r\n") == std::string::npos) {
-                ssize_t n = recv(c, buf, sizeof buf, 0);
-                if (n <= 0) break;
-                req.append(buf, static_cast<size_t>(n));
-            }
-            std::string path;
-            std::istringstream line(req);
-            std::string method;
-            line >> method >> path;
-            Answer a{404, "<html><body>not found</body></html>"};
-            {
-                std::lock_guard<std::mutex> l(m_);
-                requests_.push_back(path);
-                auto it = table_.find(path);
-                if (it != table_.end()) a = it->second;
-            }
-            std::string out = "HTTP/1.0 " + std::to_string(a.status) + " X\r\n";
-            if (a.sendLength) out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n";
-            out += "Connection: close\r\n\r\n" + a.body;
-            size_t sent = 0;
-            while (sent < out.size()) {
-                ssize_t n = send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-                if (n <= 0) break;
-                sent += static_cast<size_t>(n);
-            }
-            close(c);
-        }
-    }
-
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::mutex m_;
-    std::map<std::string, Answer> table_;
-    std::vector<std::string> requests_;
-};
 
 std::string levelXml(const std::string& version, const std::string& name) {
     return "<?xml version=\"1.0\"?>\n<Level>\n  <Version>" + version + "</Version>\n  <Name>" + name +
@@ -163,7 +62,7 @@ protected:
 };
 
 TEST_F(EditorLevelSourceTest, InstallsANewerVersionThatTheNextLoadUses) {
-    LevelServer server;
+    LocalHttpServer server;
     ASSERT_TRUE(server.ok());
     server.answer(std::string(kRequestPath) + "L_v2.xml", 200, levelXml("5", "From the editor"));
     EditorLevelSource::setServerAddress(server.base() + "/");
@@ -182,7 +81,7 @@ TEST_F(EditorLevelSourceTest, InstallsANewerVersionThatTheNextLoadUses) {
 }
 
 TEST_F(EditorLevelSourceTest, ALevelWithNoCurrentCopyTakesAnyPositiveVersion) {
-    LevelServer server;
+    LocalHttpServer server;
     ASSERT_TRUE(server.ok());
     server.answer(std::string(kRequestPath) + "Brand_new.xml", 200, levelXml("1", "New"));
     server.answer(std::string(kRequestPath) + "Zero.xml", 200, levelXml("0", "Zero"));
@@ -217,7 +116,7 @@ TEST_F(EditorLevelSourceTest, RefusedAnswersLeaveTheOldCopy) {
     const std::string old = levelXml("3", "Old download");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LevelServer server;
+        LocalHttpServer server;
         ASSERT_TRUE(server.ok());
         server.answer(std::string(kRequestPath) + "L_v2.xml", c.status, c.body, c.sendLength);
         EditorLevelSource::setServerAddress(server.base());
@@ -231,7 +130,7 @@ TEST_F(EditorLevelSourceTest, RefusedAnswersLeaveTheOldCopy) {
 }
 
 TEST_F(EditorLevelSourceTest, NamesThatAreNotPlainFileNamesNeverLeaveTheGame) {
-    LevelServer server;
+    LocalHttpServer server;
     ASSERT_TRUE(server.ok());
     EditorLevelSource::setServerAddress(server.base());
     const char* names[] = {"../L_v2.xml", "../../escape.xml", "a/b.xml", "/tmp/abs.xml", "..", ".",
