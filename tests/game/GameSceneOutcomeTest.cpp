@@ -1,0 +1,202 @@
+// GameScene outcome: stars from the level's thresholds, the apple and time bonus, saved records
+// kept at their best, the next level unlocked (or not), a loss after a win, and the floating
+// points with their fade.
+#include <gtest/gtest.h>
+
+#include "PlayTestEnv.h"
+#include "content/WorldObject.h"
+#include "engine/Label.h"
+
+namespace noctelle {
+namespace {
+
+class GameSceneOutcomeTest : public PlayTest {
+protected:
+    // One world "W.xml" holding `levels`, with LevelXML and WorldXML pointing at it.
+    static void world(const std::vector<std::string>& levels, const std::string& current) {
+        WorldTable* t = WorldTable::sharedWorldTable();
+        t->emptyWorldTable();
+        t->addWorld("W.xml", 1);
+        for (const std::string& l : levels) t->getWorldAtIndex(0)->addNewLevel(l);
+        state()->setWorldXML("W.xml");
+        state()->setLevelXML(current);
+    }
+    // A finished attempt on the open level scene.
+    static void finish(GameScene* s, bool won, int shots, int apples, float elapsed = 500.f) {
+        s->LevelWon = won;
+        s->ShotsUsed = shots;
+        s->ProjectileCount = apples;
+        s->ElapsedTime = elapsed;
+        s->updateEndGameDatas();
+    }
+    static size_t labelCount(eng::Node* parent) {
+        size_t n = 0;
+        for (eng::Node* c : parent->getChildren()) n += dynamic_cast<eng::Label*>(c) != nullptr;
+        return n;
+    }
+    static eng::Label* labelWithText(eng::Node* parent, const std::string& text) {
+        for (eng::Node* n : parent->getChildren())
+            if (auto* l = dynamic_cast<eng::Label*>(n))
+                if (l->getString() == text) return l;
+        return nullptr;
+    }
+};
+
+TEST_F(GameSceneOutcomeTest, StarsFollowTheThresholdsAndEveryWinOpensTheNextLevel) {
+    const int expected[] = {3, 2, 2, 1, 1, 0};
+    for (int shots = 1; shots <= 6; ++shots) {
+        SCOPED_TRACE(shots);
+        GameScene* s = open("aim.xml");
+        const std::string level = "L" + std::to_string(shots) + ".xml", next = "N" + std::to_string(shots) + ".xml";
+        world({level, next}, level);
+        s->StarThresholds[0] = 5; // 1 star
+        s->StarThresholds[1] = 3; // 2 stars
+        s->StarThresholds[2] = 1; // 3 stars
+        finish(s, true, shots, 6);
+        EXPECT_EQ(state()->getIGStarsCount(), expected[shots - 1]);
+        EXPECT_EQ(state()->getSavedStarsCount(level), expected[shots - 1]);
+        EXPECT_EQ(state()->getSavedLevelStatus(level), LevelStatusWon);
+        EXPECT_EQ(state()->getIGUsedProjectilesCount(), shots);
+        EXPECT_EQ(state()->getIGRemainingProjectilesCount(), 6 - shots);
+        EXPECT_EQ(state()->getSavedUsedProjectilesCount(level), shots);
+        EXPECT_TRUE(state()->getNewLevelUnlocked());
+        EXPECT_EQ(state()->getSavedLevelStatus(next), LevelStatusUnlocked);
+        EXPECT_EQ(state()->getIGPointsCount(), s->Score);
+        EXPECT_EQ(state()->getSavedPointsCount(level), s->Score);
+        EXPECT_EQ(state()->getIGBonusCount(), 0);
+        EXPECT_EQ(state()->getIGBonusCaughtCount(), 0);
+    }
+}
+
+TEST_F(GameSceneOutcomeTest, BonusPaysApplesLeftAndWholeSecondsUnderTheReferenceTime) {
+    struct Case {
+        int shots, apples;
+        float elapsed;  // reference time 120 s
+        int bonus;
+        const char* label; // the apple bonus label, nullptr when none
+    } cases[] = {
+        {1, 3, 109.1f, 2 * 3000 + 100, "2 x 3000"}, // 10.9 s left count as 10
+        {2, 3, 120.f, 3000, "1 x 3000"},
+        {3, 3, 150.f, 0, nullptr},
+        {3, 3, 119.5f, 0, nullptr}, // half a second pays nothing, and shows no label
+        {1, 4, 0.f, 3 * 3000 + 1200, "3 x 3000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        GameScene* s = open("aim.xml");
+        world({"A.xml"}, "A.xml");
+        ASSERT_EQ(s->ReferenceTime, 120.f);
+        s->Score = 10000;
+        const size_t labels = labelCount(s);
+        finish(s, true, c.shots, c.apples, c.elapsed);
+        EXPECT_EQ(s->Score, 10000 + c.bonus);
+        EXPECT_EQ(state()->getIGPointsCount(), 10000 + c.bonus);
+        eng::Label* l = labelWithText(s, c.label ? c.label : "");
+        if (c.label) {
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->getZOrder(), 5);
+            EXPECT_EQ(l->getOpacity(), 0);
+            // Above the owl (its body stands at y = 300, below the middle of the screen).
+            EXPECT_FLOAT_EQ(l->getPosition().y, 380.f);
+        }
+        EXPECT_EQ(labelCount(s), labels + (c.label ? 1 : 0));
+        // The last level of its world opens nothing.
+        EXPECT_FALSE(state()->getNewLevelUnlocked());
+    }
+}
+
+TEST_F(GameSceneOutcomeTest, RecordsKeepTheBestAndALossMarksTheLevelLost) {
+    world({"A.xml", "B.xml", "C.xml"}, "A.xml");
+    GameScene* s = open("aim.xml");
+    state()->setLevelXML("A.xml");
+    s->Score = 20000;
+    s->StarThresholds[2] = 1;
+    finish(s, true, 1, 3);
+    const int best = state()->getSavedPointsCount("A.xml");
+    ASSERT_EQ(best, 20000 + 2 * 3000);
+    ASSERT_EQ(state()->getSavedStarsCount("A.xml"), 3);
+    ASSERT_EQ(state()->getSavedLevelStatus("B.xml"), LevelStatusUnlocked);
+
+    // A worse second win: this attempt's own values go to the results, the records stay.
+    state()->saveLevelStatus("B.xml", LevelStatusStarted);
+    s = open("aim.xml");
+    state()->setLevelXML("A.xml");
+    s->Score = 10000;
+    s->StarThresholds[2] = 1;
+    s->StarThresholds[1] = 2;
+    finish(s, true, 2, 3);
+    EXPECT_EQ(state()->getIGStarsCount(), 2);
+    EXPECT_EQ(state()->getIGPointsCount(), 13000);
+    EXPECT_EQ(state()->getSavedPointsCount("A.xml"), best);
+    EXPECT_EQ(state()->getSavedStarsCount("A.xml"), 3);
+    EXPECT_EQ(state()->getSavedUsedProjectilesCount("A.xml"), 1);
+    // The next level was already open: it keeps its status and nothing new is announced.
+    EXPECT_EQ(state()->getSavedLevelStatus("B.xml"), LevelStatusStarted);
+    EXPECT_FALSE(state()->getNewLevelUnlocked());
+
+    // A loss after the wins: status lost, best stars and points untouched, no bonus.
+    s = open("aim.xml");
+    state()->setLevelXML("A.xml");
+    s->Score = 500;
+    finish(s, false, 3, 3, 10.f);
+    EXPECT_EQ(s->Score, 500);
+    EXPECT_EQ(state()->getSavedLevelStatus("A.xml"), LevelStatusLost);
+    EXPECT_EQ(state()->getSavedPointsCount("A.xml"), best);
+    EXPECT_EQ(state()->getSavedStarsCount("A.xml"), 3);
+    EXPECT_EQ(state()->getSavedLevelStatus("C.xml"), LevelStatusLocked);
+}
+
+TEST_F(GameSceneOutcomeTest, FloatingPointsFadeInStayAndGo) {
+    GameScene* s = open("aim.xml");
+    runOnStage(s);
+    struct Case {
+        int points;
+        eng::Vec2 at;
+        eng::Vec2 label;
+        eng::Color3B colour;
+    } cases[] = {
+        {10000, {300.f, 200.f}, {330.f, 280.f}, {255, 255, 255}},
+        {500, {700.f, 400.f}, {670.f, 320.f}, {255, 255, 255}},
+        {-500, {624.f, 320.f}, {654.f, 400.f}, {255, 0, 0}}, // the middle itself counts as the left, lower half
+    };
+    int total = 0;
+    for (const Case& c : cases) {
+        s->showTempScore(c.points, c.at, 0.f);
+        total += c.points;
+        EXPECT_EQ(s->Score, total);
+        eng::Label* l = labelWithText(s->WorldRoot, std::to_string(c.points));
+        ASSERT_NE(l, nullptr) << c.points;
+        EXPECT_EQ(l->getPosition(), c.label);
+        EXPECT_EQ(l->getZOrder(), 30);
+        EXPECT_TRUE(l->getColor().r == c.colour.r && l->getColor().g == c.colour.g && l->getColor().b == c.colour.b);
+    }
+    eng::Ptr<eng::Label> label(labelWithText(s->WorldRoot, "10000"));
+    eng::Director& d = eng::Director::instance();
+    auto runFor = [&d](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i) d.step(1.f / 60.f);
+    };
+    EXPECT_EQ(label->getOpacity(), 0);
+    runFor(0.2f);
+    EXPECT_GT(label->getOpacity(), 0);
+    EXPECT_LT(label->getOpacity(), 255);
+    runFor(0.4f); // 0.6 s: fully shown
+    EXPECT_EQ(label->getOpacity(), 255);
+    runFor(0.35f); // 0.95 s: fading out
+    EXPECT_LT(label->getOpacity(), 255);
+    EXPECT_EQ(label->getParent(), s->WorldRoot.get());
+    runFor(0.25f); // 1.2 s: gone
+    EXPECT_EQ(label->getParent(), nullptr);
+    EXPECT_TRUE(s->ScoreLabels.empty());
+}
+
+TEST_F(GameSceneOutcomeTest, TutorialKeepsNoScore) {
+    state()->setGameMode(GameModeTutorial);
+    GameScene* s = open("aim.xml");
+    const size_t children = s->WorldRoot->getChildrenCount();
+    s->showTempScore(10000, eng::Vec2(300.f, 300.f), 0.f);
+    EXPECT_EQ(s->Score, 0);
+    EXPECT_EQ(s->WorldRoot->getChildrenCount(), children);
+}
+
+} // namespace
+} // namespace noctelle
