@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/RenderQueue.h"
 #include "engine/Texture.h"
@@ -26,9 +28,69 @@ bool isQuarterTurnedRectangle(const SDL_Vertex v[4]) {
     const SDL_Vertex& h1 = e1h ? b : c;
     return same(h0.tex_coord.x, h1.tex_coord.x) && !same(h0.tex_coord.y, h1.tex_coord.y);
 }
+
+// SDL's software triangle filler multiplies a texel coordinate by twice the triangle's area
+// (both in fixed point) in 32-bit integers: a full-screen background overflows it and reads
+// far outside the texture. Big textured quads are cut into a grid of smaller ones, each well
+// under that limit. Returns the grid size (1 = draw as is).
+int softwareGrid(const SDL_Vertex v[4], float texW, float texH) {
+    float ax = v[1].position.x - v[0].position.x, ay = v[1].position.y - v[0].position.y;
+    float bx = v[3].position.x - v[0].position.x, by = v[3].position.y - v[0].position.y;
+    double area = std::fabs(double(ax) * by - double(ay) * bx);  // the whole quad, in pixels
+    double maxTex = 1;
+    for (int i = 0; i < 4; ++i)
+        maxTex = std::max({maxTex, double(v[i].tex_coord.x * texW), double(v[i].tex_coord.y * texH)});
+    // Each triangle's doubled area in fixed point (x2 per axis) is 4 * area / cells; keep it
+    // times the largest coordinate under 2^30, half of what the filler can hold.
+    double need = 4.0 * area * (maxTex + 1) / double(1 << 30);
+    if (need <= 1) return 1;
+    return std::min(64, int(std::ceil(std::sqrt(need))));
+}
+
+SDL_Vertex lerpCorner(const SDL_Vertex v[4], float u, float w) {
+    // Corners 0, 1, 2, 3 = (0,0), (1,0), (1,1), (0,1) of the quad.
+    auto mix = [&](float a0, float a1, float a2, float a3) {
+        return a0 * (1 - u) * (1 - w) + a1 * u * (1 - w) + a2 * u * w + a3 * (1 - u) * w;
+    };
+    SDL_Vertex r = v[0];
+    r.position.x = mix(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x);
+    r.position.y = mix(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y);
+    r.tex_coord.x = mix(v[0].tex_coord.x, v[1].tex_coord.x, v[2].tex_coord.x, v[3].tex_coord.x);
+    r.tex_coord.y = mix(v[0].tex_coord.y, v[1].tex_coord.y, v[2].tex_coord.y, v[3].tex_coord.y);
+    return r;
+}
 } // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present) : renderer_(renderer), present_(present) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present) : renderer_(renderer), present_(present) {
+    SDL_RendererInfo info;
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
+void SdlRenderer::drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid) {
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    bool split = isQuarterTurnedRectangle(v);
+    if (grid <= 1) {
+        if (split) {
+            SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 3);
+            SDL_RenderGeometry(renderer_, tex, v, 4, kIndices + 3, 3);
+        } else {
+            SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+        }
+        return;
+    }
+    // Shared corners are computed once, so neighbouring cells meet without gaps or overlaps.
+    std::vector<SDL_Vertex> grid_v;
+    grid_v.reserve(size_t((grid + 1) * (grid + 1)));
+    for (int j = 0; j <= grid; ++j)
+        for (int i = 0; i <= grid; ++i) grid_v.push_back(lerpCorner(v, float(i) / grid, float(j) / grid));
+    for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i) {
+            int a = j * (grid + 1) + i;
+            SDL_Vertex cell[4] = {grid_v[size_t(a)], grid_v[size_t(a + 1)], grid_v[size_t(a + grid + 2)],
+                                  grid_v[size_t(a + grid + 1)]};
+            drawQuad(tex, cell, 1);
+        }
+}
 
 SdlRenderer::~SdlRenderer() { Texture::dropAllBackendHandles(this); }
 
@@ -59,7 +121,6 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     const float s = fit_.scale;
     const float H = queue.designSize.height;
 
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
     for (const Quad& q : queue.quads()) {
         if (q.color.a == 0) continue;
         SDL_Texture* tex = nullptr;
@@ -85,12 +146,7 @@ void SdlRenderer::draw(const RenderQueue& queue) {
             v[i].tex_coord.x = q.v[i].tex.x / tw;
             v[i].tex_coord.y = q.v[i].tex.y / th;
         }
-        if (isQuarterTurnedRectangle(v)) {
-            SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 3);
-            SDL_RenderGeometry(renderer_, tex, v, 4, kIndices + 3, 3);
-        } else {
-            SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
-        }
+        drawQuad(tex, v, software_ && tex ? softwareGrid(v, tw, th) : 1);
     }
     if (present_) SDL_RenderPresent(renderer_);
 }

@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -32,9 +33,12 @@ public:
 
 private:
     SDL_Texture* gpuTexture(Texture* t);
+    // One quad as triangles; grid > 1 cuts it into grid x grid cells first.
+    void drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid);
 
     SDL_Renderer* renderer_;
     bool present_;
+    bool software_ = false;
     ViewFit fit_;
     int made_ = 0;
 };
