@@ -2,6 +2,10 @@
 
 #include "core/Singleton.h"
 #include "core/Splash2Scene.h"
+#include "debug/DebugElementsScene.h"
+#include "debug/DebugLevelSelectorScene.h"
+#include "debug/DebugWorldSelectorScene.h"
+#include "debug/GroupSelectScene.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
@@ -59,10 +63,10 @@ eng::Scene* LoadingScene::screenForSceneId(int id) {
     case 3: state->setGameMode(GameModeNormal); return GameScene::scene();
     case 4: return PlaceholderScene::scene("WorldSelectorScene", 4);
     case 5: return PlaceholderScene::scene("EndGameScene", 5);
-    case 6: return PlaceholderScene::scene("DebugElementsScene", 6);
-    case 7: return PlaceholderScene::scene("GroupSelectScene", 7);
-    case 8: return PlaceholderScene::scene("DebugWorldSelectorScene", 8);
-    case 9: return PlaceholderScene::scene("DebugLevelSelectorScene", 9);
+    case 6: return DebugElementsScene::scene();
+    case 7: return GroupSelectScene::scene();
+    case 8: return DebugWorldSelectorScene::scene();
+    case 9: return DebugLevelSelectorScene::scene();
     case 10: return PlaceholderScene::scene("FriendsScene", 10);
     case 11: return PlaceholderScene::scene("LaNoctelleScene", 11);
     case 12: return PlaceholderScene::scene("OptionsScene", 12);
