@@ -1,0 +1,93 @@
+// The contact listener's records as the frame update settles them: damage against armor, apples
+// that vanish on a nuisance or come back onto the owl, and the braking of rolling apples.
+#include <vector>
+
+#include "SimTestEnv.h"
+
+namespace noctelle {
+
+using GEContactListenerTest = SimTest;
+
+struct DamageCase {
+    const char* level;
+    std::vector<float> speeds; // apples thrown one after the other, m/s to the right
+    bool destroyed;
+    float damage; // when it survives
+    const char* what;
+};
+
+TEST_F(GEContactListenerTest, NuisanceTakesDamageOnlyFromHitsAtItsArmor) {
+    const DamageCase cases[] = {
+        {"armor.xml", {2.f, 2.f}, false, 0.f, "armor 3, two soft hits"},
+        {"armor.xml", {15.f}, true, 0.f, "armor 3, one hard hit"},
+        {"vanish.xml", {1.f}, true, 0.f, "no armor, a soft hit"},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* s = open(c.level);
+        ASSERT_NE(s, nullptr);
+        frames(1);
+        GameElement* n = element(s->NuisanceIndexes.at(0));
+        for (float v : c.speeds) {
+            GameElement* a = throwAppleFrom(b2Vec2(300.f, 270.f), b2Vec2(v, 0.f));
+            ASSERT_NE(a, nullptr);
+            ASSERT_GT(framesUntil([&] { return !a->getGEIsActivated(); }, 300), 0);
+            frames(2);
+        }
+        EXPECT_EQ(n->getGEIsDestroyed(), c.destroyed);
+        if (!c.destroyed) EXPECT_FLOAT_EQ(n->getGECurrentDamagesPoints(), c.damage);
+    }
+}
+
+TEST_F(GEContactListenerTest, AppleTouchingANuisanceVanishesTheNextFrame) {
+    GameScene* s = open("vanish.xml");
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    GameElement* a = throwAppleFrom(b2Vec2(300.f, 270.f), b2Vec2(3.f, 0.f));
+    ASSERT_GT(framesUntil([&] { return a->getGEDestroyElem(); }, 120), 0);
+    EXPECT_TRUE(a->getGEIsActivated()); // recorded during the step, settled by the next update
+    frames(1);
+    EXPECT_FALSE(a->getGEIsActivated());
+    EXPECT_TRUE(a->getGEIsDestroyed());
+    EXPECT_EQ(played("Pomme_explosion.m4a"), 1);
+}
+
+TEST_F(GEContactListenerTest, AppleBackOnTheOwlIsReplacedAtOnce) {
+    GameScene* s = open("fall.xml");
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    GameElement* a = throwApple(b2Vec2(0.f, 4.f)); // up out of the owl, then down onto it
+    ASSERT_GT(framesUntil([&] { return !a->getGEIsActivated(); }, 300), 0);
+    EXPECT_TRUE(a->getGECollisionWithPlayer());
+    EXPECT_FALSE(a->getGEResetProjectile());
+    EXPECT_TRUE(s->ProjectileReady); // the new apple comes in the same frame
+    EXPECT_NE(apple(), a);
+    EXPECT_EQ(s->ShotsUsed, 1);
+    EXPECT_EQ(played("Pomme_explosion.m4a"), 1);
+}
+
+TEST_F(GEContactListenerTest, FreshAppleGoesThroughTheOwl) {
+    GameScene* s = open("fall.xml");
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    GameElement* a = throwApple(b2Vec2(0.f, -1.f)); // starts inside the owl's body
+    frames(30);
+    EXPECT_TRUE(a->getGEIsActivated());
+    EXPECT_NEAR(velocity(a).y, -1.f - 10.f * 30.f * kFrame, 0.05f); // falling freely through the owl
+    EXPECT_EQ(s->ShotsUsed, 1);
+}
+
+TEST_F(GEContactListenerTest, RollingAppleIsBrakedOnlyWhileItTouchesTheGround) {
+    GameScene* s = open("creep.xml");
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    GameElement* a = throwApple(b2Vec2(0.6f, 0.f));
+    frames(2);
+    EXPECT_FLOAT_EQ(a->getBody()->GetLinearDamping(), 0.f); // still falling
+    ASSERT_GT(framesUntil([&] { return a->getBody()->GetLinearDamping() > 0.f; }, 60), 0);
+    // Five and two times the contact's friction (both fixtures 0.5).
+    EXPECT_FLOAT_EQ(a->getBody()->GetLinearDamping(), 2.5f);
+    EXPECT_FLOAT_EQ(a->getBody()->GetAngularDamping(), 1.f);
+}
+
+} // namespace noctelle
