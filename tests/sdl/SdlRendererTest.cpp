@@ -101,6 +101,16 @@ TEST_F(SdlRendererDraw, ShowsEveryNodeTransformAndLook) {
         {"a colour layer is a plain quad",
          [](eng::Node* r) { r->addChild(eng::LayerColor::create(Color4B{0, 0, 255, 255}, 100, 50)); },
          {{50, 25, kBlue}, {99, 49, kBlue}, {105, 25, kBlack}, {50, 55, kBlack}}},
+        {"a full-screen picture fills the frame",
+         [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(1136, 640, kRed, kBlue), 568, 320); },
+         {{2, 2, kRed}, {2, 637, kRed}, {1133, 2, kBlue}, {1133, 637, kBlue}}},
+        {"a big picture turned and mirrored keeps its halves",
+         [](eng::Node* r) {
+             eng::Sprite* s = addSprite(r, sdltest::twoColourTexture(1200, 1200, kRed, kBlue), 568, 320);
+             s->setRotation(30);
+             s->setFlipY(true);
+         },
+         {{300, 320, kRed}, {836, 320, kBlue}}},
         {"an invisible node draws nothing",
          [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setVisible(false); },
          {{568, 320, kBlack}}},
