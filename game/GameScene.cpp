@@ -16,8 +16,6 @@
 #include "engine/Animation.h"
 #include "engine/AnimationCache.h"
 #include "engine/Label.h"
-#include "engine/Menu.h"
-#include "engine/MenuItemImage.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/sdl/DriverHooks.h"
@@ -26,6 +24,8 @@
 #include "engine/SpriteFrameCache.h"
 #include "game/GEContactListener.h"
 #include "game/GameElement.h"
+#include "ui/Button.h"
+#include "ui/ButtonItem.h"
 
 namespace noctelle {
 
@@ -43,17 +43,21 @@ eng::Sprite* makeSprite(const std::string& file) {
     return s ? s : eng::Sprite::create();
 }
 
-// A HUD button from a picture base (base_up.png, base_dw.png) in a menu of its own, added to
-// `parent`. The returned node is the one to move or hide.
-eng::Node* makeButton(eng::Node* parent, const std::string& base, eng::MenuItem::Callback callback,
-                      const eng::Vec2& position, int z = 0) {
-    eng::MenuItem* item = eng::MenuItemImage::create(base + "_up.png", base + "_dw.png", callback);
-    if (!item) item = eng::MenuItem::create(callback);
-    item->setPosition(position);
-    eng::Menu* menu = eng::Menu::create({item});
-    menu->setPosition(eng::Vec2(0.f, 0.f));
-    parent->addChild(menu, z);
-    return item;
+// A game button from a picture base (base_up.png, base_dw.png, or one whole file name) at
+// `position` in `parent`, its scene id parameter set, pulsing when asked. A plain node stands in
+// when the pictures are missing, so the scene keeps its shape whatever the assets hold.
+eng::Node* makeButton(eng::Node* parent, const std::string& base, eng::Ref* target, ButtonItem::Callback callback,
+                      const eng::Vec2& position, int z = 0, int intParam = 0, bool pulse = true) {
+    eng::Node* node = Button::buttonWithImage(base, target, std::move(callback), false, position);
+    if (auto* button = dynamic_cast<Button*>(node)) {
+        button->getButtonItem()->setIntParam(intParam);
+        if (pulse) Singleton::animateBT(button);
+    } else {
+        node = eng::Node::create();
+        node->setPosition(position);
+    }
+    parent->addChild(node, z);
+    return node;
 }
 
 // Registers an animation of frames `format` 1..count from a sheet, 0.04 s a frame, putting the
@@ -313,11 +317,11 @@ void GameScene::createInterface() {
     HudBackground->setPosition(eng::Vec2(0.f, 320.f));
     HudLayer->addChild(HudBackground);
 
-    PauseButton = makeButton(HudLayer, "GFX/Common/bt_pause", [this](eng::Ref* s) { showPauseOverlay(s); },
+    PauseButton = makeButton(HudLayer, "GFX/Common/bt_pause", this, [this](eng::Ref* s) { showPauseOverlay(s); },
                              eng::Vec2(56.f, 590.f));
-    SoundOnButton = makeButton(HudLayer, "GFX/InGame/bt_son_on", [this](eng::Ref* s) { enableSound(s); },
+    SoundOnButton = makeButton(HudLayer, "GFX/InGame/bt_son_on", this, [this](eng::Ref* s) { enableSound(s); },
                                eng::Vec2(56.f, 480.f));
-    SoundOffButton = makeButton(HudLayer, "GFX/InGame/bt_son_off", [this](eng::Ref* s) { disableSound(s); },
+    SoundOffButton = makeButton(HudLayer, "GFX/InGame/bt_son_off", this, [this](eng::Ref* s) { disableSound(s); },
                                 eng::Vec2(56.f, 480.f));
 
     TimesSign = eng::Label::create("X", kFont, 48.f);
@@ -550,15 +554,12 @@ void GameScene::createPauseOverlay() {
         PauseOverlay->addChild(PauseLevelLine);
     }
 
-    // The scene id each button leads to travels with it (its tag until the game's buttons carry
-    // their own parameter).
-    RestartButton = makeButton(PauseOverlay, "GFX/Common/bt_reload", [this](eng::Ref* s) { restartLevel(s); },
-                               eng::Vec2(568.f, 180.f));
-    RestartButton->setTag(tutorial ? 13 : 3);
-    LevelsButton = makeButton(PauseOverlay, "GFX/Common/bt_lvl", [this](eng::Ref* s) { exitLevel(s); },
-                              eng::Vec2(384.f, 180.f));
-    LevelsButton->setTag(debug ? 9 : (tutorial ? 1 : 2));
-    ResumeButton = makeButton(PauseOverlay, "GFX/Common/bt_play", [this](eng::Ref* s) { hidePauseOverlay(s); },
+    // Each button carries the scene id it leads to.
+    RestartButton = makeButton(PauseOverlay, "GFX/Common/bt_reload", this, [this](eng::Ref* s) { restartLevel(s); },
+                               eng::Vec2(568.f, 180.f), 0, tutorial ? 13 : 3);
+    LevelsButton = makeButton(PauseOverlay, "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { exitLevel(s); },
+                              eng::Vec2(384.f, 180.f), 0, debug ? 9 : (tutorial ? 1 : 2));
+    ResumeButton = makeButton(PauseOverlay, "GFX/Common/bt_play", this, [this](eng::Ref* s) { hidePauseOverlay(s); },
                               eng::Vec2(752.f, 180.f));
 }
 
@@ -576,17 +577,10 @@ void GameScene::createTutoDatas() {
     TutoPanelText->setPosition(eng::Vec2(474.f, 109.f));
     TutoPanel->addChild(TutoPanelText);
 
-    eng::MenuItem* catcher = eng::MenuItemImage::create(kBlankImage, kBlankImage, [this](eng::Ref* s) {
-        changeTutoStep(s);
-    });
-    if (!catcher) catcher = eng::MenuItem::create([this](eng::Ref* s) { changeTutoStep(s); });
-    catcher->setScaleX(1136.f);
-    catcher->setScaleY(640.f);
-    catcher->setPosition(kOffScreen);
-    eng::Menu* menu = eng::Menu::create({catcher});
-    menu->setPosition(eng::Vec2(0.f, 0.f));
-    TutoLayer->addChild(menu, 1);
-    TutoTapCatcher = catcher;
+    TutoTapCatcher = makeButton(TutoLayer, kBlankImage, this, [this](eng::Ref* s) { changeTutoStep(s); }, kOffScreen,
+                                1, 0, false);
+    TutoTapCatcher->setScaleX(1136.f);
+    TutoTapCatcher->setScaleY(640.f);
 
     TutoFinger = makeSprite("GFX/Tutoriel/ct_doigt.png");
     TutoFinger->setAnchorPoint(eng::Vec2(0.5f, 1.f));

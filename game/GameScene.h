@@ -388,7 +388,8 @@ public:
     eng::Ptr<eng::Sprite> PowerStartBar;
     eng::Ptr<eng::Sprite> PowerLiveBar;
 
-    // HUD (buttons are the nodes to move off screen and back)
+    // HUD. Buttons are Button nodes (a plain node when their pictures are missing): the nodes to
+    // move off screen and back; the scene id a button leads to is its ButtonItem's IntParam.
     eng::Ptr<eng::Sprite> HudBackground;
     eng::Ptr<eng::Node> PauseButton;
     eng::Ptr<eng::Node> SoundOnButton;

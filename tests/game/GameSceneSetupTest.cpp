@@ -7,6 +7,7 @@
 #include "LevelTestEnv.h"
 #include "engine/AnimationCache.h"
 #include "engine/Label.h"
+#include "ui/Button.h"
 #include "engine/Scene.h"
 #include "engine/sdl/DriverHooks.h"
 
@@ -63,11 +64,43 @@ TEST_F(GameSceneSetupTest, SceneGraphAndConstants) {
     EXPECT_FALSE(s->isSwallowsTouches());
     EXPECT_TRUE(s->isKeypadEnabled());
 
-    for (const char* a : {"player_shooting", "AppleSparkAnim", "SnowBallSparkAnim", "AppleExplosionAnim"}) {
-        eng::Animation* anim = eng::AnimationCache::instance().animationByName(a);
-        ASSERT_NE(anim, nullptr) << a;
+    const std::pair<const char*, size_t> anims[] = {
+        {"player_shooting", 20}, {"AppleSparkAnim", 8}, {"SnowBallSparkAnim", 8}, {"AppleExplosionAnim", 19}};
+    for (const auto& a : anims) {
+        eng::Animation* anim = eng::AnimationCache::instance().animationByName(a.first);
+        ASSERT_NE(anim, nullptr) << a.first;
+        EXPECT_EQ(anim->frames().size(), a.second) << a.first;
         EXPECT_FLOAT_EQ(anim->delayPerUnit(), 0.04f);
+        EXPECT_TRUE(anim->restoreOriginalFrame());
     }
+}
+
+int intParam(eng::Node* n) {
+    auto* b = dynamic_cast<Button*>(n);
+    return b ? b->getButtonItem()->getIntParam() : -1;
+}
+
+TEST_F(GameSceneSetupTest, PauseButtonsCarryTheSceneTheyLeadTo) {
+    struct Case {
+        int mode;
+        bool debug;
+        int restart, levels;
+    } cases[] = {{GameModeNormal, false, 3, 2}, {GameModeTutorial, false, 13, 1}, {GameModeNormal, true, 3, 9}};
+    for (const Case& c : cases) {
+        state()->setGameMode(c.mode);
+        state()->setDebugMode(c.debug);
+        GameScene* s = open("defaults.xml");
+        EXPECT_EQ(intParam(s->RestartButton), c.restart);
+        EXPECT_EQ(intParam(s->LevelsButton), c.levels);
+        EXPECT_NE(dynamic_cast<Button*>(s->ResumeButton.get()), nullptr);
+        EXPECT_EQ(s->PauseLevelLine.get() == nullptr, c.debug); // no level line in debug mode
+    }
+    GameScene* s = open("defaults.xml");
+    EXPECT_EQ(s->ResumeButton->getPosition(), eng::Vec2(752.f, 180.f));
+    EXPECT_EQ(s->PauseDimmer->getColor(), eng::Color3B(0, 0, 0));
+    EXPECT_EQ(s->PauseDimmer->getOpacity(), 89);
+    EXPECT_EQ(s->TutoTapCatcher->getScaleX(), 1136.f);
+    EXPECT_EQ(s->TutoTapCatcher->getPosition(), eng::Vec2(-4000.f, -4000.f));
 }
 
 TEST_F(GameSceneSetupTest, StoredSoundSettingDecidesTheStartAndTheToggleStoresIt) {
