@@ -12,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "game/EndGameScene.h"
 #include "game/GameScene.h"
 #include "ui/PlaceholderScene.h"
 
@@ -62,7 +63,7 @@ eng::Scene* LoadingScene::screenForSceneId(int id) {
     case 2: return PlaceholderScene::scene("LevelSelectorScene", 2);
     case 3: state->setGameMode(GameModeNormal); return GameScene::scene();
     case 4: return PlaceholderScene::scene("WorldSelectorScene", 4);
-    case 5: return PlaceholderScene::scene("EndGameScene", 5);
+    case 5: return EndGameScene::scene();
     case 6: return DebugElementsScene::scene();
     case 7: return GroupSelectScene::scene();
     case 8: return DebugWorldSelectorScene::scene();

@@ -10,24 +10,4 @@ namespace noctelle {
 // ---- outcome and scoring ----------------------------------------------------------------------
 void GameScene::showResultsScene() {}
 
-// ---- pause, restart, lose sequence ------------------------------------------------------------
-void GameScene::showPauseOverlay(eng::Ref*) {}
-void GameScene::hidePauseOverlay(eng::Ref*) {}
-void GameScene::keyBackClicked() {}
-void GameScene::restartLevel(eng::Ref*) {}
-void GameScene::exitLevel(eng::Ref*) {}
-void GameScene::changeScene(eng::Ref*) {}
-void GameScene::createNoctellageELements() {}
-void GameScene::initNoctellageElementPhysics(GameElement*) {}
-void GameScene::startNoctellage() {}
-
-// ---- tutorial ---------------------------------------------------------------------------------
-void GameScene::startNewTutoStep() {}
-void GameScene::changeTutoStep(eng::Ref*) {}
-bool GameScene::checkTutoStepValidated() { return false; }
-void GameScene::checkRestartTutoStep() {}
-void GameScene::resetScene() {}
-void GameScene::showLevelTuto() {}
-void GameScene::hideLevelTuto() {}
-
 } // namespace noctelle

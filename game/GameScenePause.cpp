@@ -1,0 +1,246 @@
+// The level scene's pause overlay (pause button or back key), its ways out (resume, restart
+// keeping the throwers' settings, back to the level list), the scene change every way out uses,
+// and the owl's lose sequence: a long animation, or the owl bursting into physical pieces.
+#include <cstdio>
+#include <string>
+
+#include "content/ContentPaths.h"
+#include "content/GB2ShapeCache.h"
+#include "content/WorldObject.h"
+#include "content/WorldTable.h"
+#include "core/LoadingScene.h"
+#include "core/Singleton.h"
+#include "engine/Actions.h"
+#include "engine/Animation.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Random.h"
+#include "engine/SoundEngine.h"
+#include "engine/SpriteFrameCache.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+#include "platform/AnalyticsInterface.h"
+#include "ui/ButtonItem.h"
+
+namespace noctelle {
+
+namespace {
+
+const eng::Vec2 kOffScreen(kUnset, kUnset);
+
+// Pieces of the five burst variants.
+constexpr int kPieceCounts[5] = {9, 8, 8, 8, 49};
+
+std::string formatted(const char* format, int a) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, format, a);
+    return buf;
+}
+
+std::string formatted(const char* format, int a, int b) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, format, a, b);
+    return buf;
+}
+
+bool tutorialMode() { return Singleton::getInstance()->getGameMode() == GameModeTutorial; }
+
+// "World<id>_Level=<number>;LEVEL=<file>" of the level being played.
+std::string pauseEventParams() {
+    Singleton* state = Singleton::getInstance();
+    int worldId = 0, levelNumber = 0;
+    if (WorldObject* world = WorldTable::sharedWorldTable()->getWorldWithXMLName(state->getWorldXML())) {
+        worldId = world->getWorldID();
+        levelNumber = world->getIndexOfLevel(state->getLevelXML()) + 1;
+    }
+    return AnalyticsInterface::addParam(formatted("World%i_Level=%i", worldId, levelNumber), "LEVEL",
+                                        state->getLevelXML());
+}
+
+// Where an element stands, in element-layer pixels: its body when it has one.
+eng::Vec2 elementPixels(const GameElement* e) {
+    if (const b2Body* b = e->getBody())
+        return eng::Vec2(b->GetPosition().x * kPixelsPerMeter, b->GetPosition().y * kPixelsPerMeter);
+    return e->getPosition();
+}
+
+// The scene id a button carries; a sender that is no game button leads to `fallback`.
+int sceneIdOf(eng::Ref* sender, int fallback) {
+    if (auto* item = dynamic_cast<ButtonItem*>(sender)) return item->getIntParam();
+    return fallback;
+}
+
+} // namespace
+
+// ---- pause ------------------------------------------------------------------------------------
+
+void GameScene::keyBackClicked() {
+    if (PauseShown)
+        hidePauseOverlay();
+    else
+        showPauseOverlay();
+}
+
+void GameScene::showPauseOverlay(eng::Ref*) {
+    PauseShown = true;
+    if (PauseOverlay) PauseOverlay->setPosition(eng::Vec2(0.f, 0.f));
+    for (eng::Node* n : {PauseButton.get(), SoundOnButton.get(), SoundOffButton.get()})
+        if (n) n->setPosition(kOffScreen);
+
+    eng::SoundEngine& sound = eng::SoundEngine::shared();
+    sound.pauseAllEffects();
+    sound.pauseBackgroundMusic();
+
+    // Only what can be seen or still plays is held; the rest has nothing running.
+    for (auto& e : Elements) {
+        if (e->getGEIsActivated() || isElemOnScreen(elementPixels(e))) e->pauseSchedulerAndActions();
+    }
+    if (tutorialMode() && TutoLayer) TutoLayer->setPosition(kOffScreen);
+    pauseSchedulerAndActions();
+}
+
+void GameScene::hidePauseOverlay(eng::Ref*) {
+    if (PauseOverlay) PauseOverlay->setPosition(kOffScreen);
+    if (PauseButton) PauseButton->setPosition(eng::Vec2(56.f, 590.f));
+    if (SoundOnButton) SoundOnButton->setPosition(eng::Vec2(56.f, 480.f));
+    if (SoundOffButton) SoundOffButton->setPosition(eng::Vec2(56.f, 480.f));
+
+    eng::SoundEngine& sound = eng::SoundEngine::shared();
+    sound.resumeAllEffects();
+    sound.resumeBackgroundMusic();
+    for (auto& e : Elements) {
+        if (e->getGEIsActivated() || isElemOnScreen(elementPixels(e))) e->resumeSchedulerAndActions();
+    }
+
+    PauseShown = false;
+    if (tutorialMode()) {
+        if (TutoLayer) TutoLayer->setPosition(eng::Vec2(0.f, 0.f));
+    } else {
+        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_CONTINUE", pauseEventParams());
+    }
+    resumeSchedulerAndActions();
+}
+
+// ---- ways out ---------------------------------------------------------------------------------
+
+void GameScene::exitLevel(eng::Ref* sender) {
+    if (!tutorialMode())
+        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_LEVELS", pauseEventParams());
+    changeScene(sender);
+}
+
+void GameScene::restartLevel(eng::Ref* sender) {
+    saveAccessoriesDatas();
+    if (tutorialMode()) {
+        // The tutorial always starts over from its first level.
+        Singleton::getInstance()->setCurrentTutoId(1);
+        Singleton::getInstance()->setLevelXML("M00_01.xml");
+    } else {
+        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_RESTART", pauseEventParams());
+    }
+    changeScene(sender);
+}
+
+void GameScene::changeScene(eng::Ref* sender) {
+    Singleton* state = Singleton::getInstance();
+    const int previous = tutorialMode() ? 13 : 3;
+    const int next = sceneIdOf(sender, previous);
+    if (next == 3) {
+        // A replay in normal play puts the throwers back as the player left them.
+        state->setIGInitAccessoriesDatas(true);
+    } else {
+        state->setIGInitAccessoriesDatas(false);
+        state->cleanAccessoriesDatas();
+    }
+    state->updateScenes(previous, next);
+    eng::SoundEngine::shared().stopBackgroundMusic();
+    eng::Director::instance().replaceScene(LoadingScene::scene());
+}
+
+// ---- lose sequence ----------------------------------------------------------------------------
+
+void GameScene::createNoctellageELements() {
+    if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(Elements.size())) return;
+    GameElement* owl = Elements[PlayerIndex];
+    eng::SoundEngine& sound = eng::SoundEngine::shared();
+
+    if (LoseVariantKind == 0) {
+        // The long lose animation, played on the owl and left on its last frame.
+        const int sheet = LoseVariantIndex == 0 ? 8 : 10;
+        const int frameCount = LoseVariantIndex == 0 ? 30 : 35;
+        eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
+        cache.addSpriteFramesWithFile(formatted("GFX/InGame/Animes_noctellage/noctellage%i.plist", sheet));
+        std::vector<eng::SpriteFrame*> frames;
+        for (int k = 1; k <= frameCount; ++k) {
+            if (eng::SpriteFrame* f = cache.spriteFrameByName(formatted("noctellage%i.%04d.png", sheet, k)))
+                frames.push_back(f);
+        }
+        if (!frames.empty()) {
+            eng::Animation* anim = eng::Animation::createWithSpriteFrames(frames, 0.083f);
+            anim->setRestoreOriginalFrame(false);
+            owl->runAction(eng::Animate::create(anim));
+        }
+        sound.playEffect(formatted("SFX/InGame/lose_exploanim%i.m4a", LoseVariantIndex + 1), false);
+        return;
+    }
+
+    if (!PhysicsWorld) return;
+    const int variant = (LoseVariantIndex >= 0 && LoseVariantIndex < 5) ? LoseVariantIndex : 0;
+    const b2Vec2 origin = owl->getBody() ? owl->getBody()->GetPosition() : b2Vec2(owl->getPosition().x / kPixelsPerMeter,
+                                                                                owl->getPosition().y / kPixelsPerMeter);
+    for (int k = 1; k <= kPieceCounts[variant]; ++k) {
+        const std::string name = formatted("noctellage%i_%04d", variant + 1, k);
+        GameElement* piece =
+            GameElement::createWithImage(eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + name + ".png"));
+        ElementLayer->addChild(piece, 10);
+        NoctellagePieces.emplace_back(piece);
+        piece->setGEPlistName(name);
+        initNoctellageElementPhysics(piece);
+        if (b2Body* body = piece->getBody()) body->SetTransform(origin, 0.f);
+    }
+    makeVisible(owl, false);
+    scheduleOnce("startNoctellage", [this](float) { startNoctellage(); }, 0.1f);
+}
+
+void GameScene::initNoctellageElementPhysics(GameElement* piece) {
+    if (!piece || !PhysicsWorld) return;
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position.Set(piece->getPosition().x / kPixelsPerMeter, piece->getPosition().y / kPixelsPerMeter);
+    def.angle = 0.f;
+    def.allowSleep = true;
+    def.awake = true;
+    def.fixedRotation = false;
+    def.bullet = false;
+    def.enabled = true;
+    def.gravityScale = 1.f;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(piece);
+    b2Body* body = PhysicsWorld->CreateBody(&def);
+    piece->setPhysicsBody(body);
+
+    const std::string name = piece->getGEPlistName();
+    GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
+    shapes->addShapesWithFile(eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + name + ".plist"));
+    shapes->addFixturesToBody(body, name);
+    piece->setAnchorPoint(shapes->anchorPointForShape(name));
+    body->SetTransform(body->GetPosition(), piece->getGEInitAngle());
+    piece->setInititalTexture();
+}
+
+void GameScene::startNoctellage() {
+    eng::SoundEngine::shared().playEffect(formatted("SFX/InGame/lose_explosion%i.m4a", LoseVariantIndex + 1), false);
+    for (auto& piece : NoctellagePieces) {
+        b2Body* body = piece->getBody();
+        if (!body) continue;
+        body->SetType(b2_dynamicBody);
+        const uint32_t r1 = eng::random32();
+        const uint32_t r2 = eng::random32();
+        int x = static_cast<int>(r1 % 41) - 20;
+        if (x == 0) x = 1;
+        int y = static_cast<int>(r2 % 20);
+        if (y == 0) y = 1;
+        body->ApplyLinearImpulse(b2Vec2(x / 10.f, y / 10.f), body->GetWorldCenter(), true);
+    }
+}
+
+} // namespace noctelle

@@ -1,0 +1,278 @@
+// The first-boot tutorial's steps inside the level scene (panels, tap-to-continue, the pointing
+// finger, the dotted trace, what moves a step on, a missed throw sending the player back, the
+// three tutorial levels one after the other and the end of the first boot), and the one-off
+// help panel any level may carry.
+#include <string>
+
+#include "core/LoadingScene.h"
+#include "core/Singleton.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/SettingsStore.h"
+#include "engine/SoundEngine.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+#include "platform/AnalyticsInterface.h"
+
+namespace noctelle {
+
+namespace {
+
+const eng::Vec2 kOffScreen(kUnset, kUnset);
+const eng::Vec2 kPanelLow(568.f, 86.f);
+const eng::Vec2 kPanelHigh(568.f, 560.f);
+const eng::Vec2 kScreenCentre(568.f, 320.f);
+// Finger loop: to the target, a pause there, back to the owl.
+constexpr float kFingerMoveTime = 1.4f;
+constexpr float kFingerRestTime = 0.8f;
+// Aiming this far from the apple counts as having understood the drag.
+constexpr float kAimDistanceToLearn = 100.f;
+
+void logEvent(const std::string& name) { AnalyticsInterface::SharedAnalytics()->logAnalyticEvent(name); }
+
+bool firstBootDone() { return eng::SettingsStore::instance().getBool("FirstBootDone"); }
+
+// The owl's place in element-layer pixels; the finger starts its loops there.
+eng::Vec2 owlPixels(const GameScene* scene) {
+    if (scene->PlayerIndex < 0 || scene->PlayerIndex >= static_cast<int>(scene->Elements.size()))
+        return eng::Vec2(0.f, 0.f);
+    const GameElement* owl = scene->Elements[scene->PlayerIndex];
+    if (const b2Body* b = owl->getBody())
+        return eng::Vec2(b->GetPosition().x * kPixelsPerMeter, b->GetPosition().y * kPixelsPerMeter);
+    return owl->getPosition();
+}
+
+} // namespace
+
+void GameScene::startNewTutoStep() {
+    Singleton* state = Singleton::getInstance();
+    if (TutoLayer) TutoLayer->setPosition(eng::Vec2(0.f, 0.f));
+
+    auto showText = [&](const char* key) {
+        if (TutoPanelText) TutoPanelText->setString(state->gLocalizedString(key));
+    };
+    auto panelAt = [&](const eng::Vec2& p) {
+        if (TutoPanel) TutoPanel->setPosition(p);
+    };
+    auto waitForTap = [&]() {
+        if (TutoTapCatcher) TutoTapCatcher->setPosition(kScreenCentre);
+        TutorialBlocksTouch = true;
+    };
+    auto stopFinger = [&]() {
+        if (!TutoFinger) return;
+        TutoFinger->stopAllActions();
+        TutoFinger->setPosition(kOffScreen);
+    };
+    auto fingerLoop = [&](const eng::Vec2& target) {
+        if (!TutoFinger) return;
+        const eng::Vec2 owl = owlPixels(this);
+        TutoFinger->stopAllActions();
+        TutoFinger->setPosition(owl);
+        TutoFinger->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            {eng::MoveTo::create(kFingerMoveTime, target), eng::DelayTime::create(kFingerRestTime),
+             eng::Place::create(owl)})));
+    };
+    auto showNuisances = [&](bool visible) {
+        for (int index : NuisanceIndexes)
+            if (index >= 0 && index < static_cast<int>(Elements.size())) makeVisible(Elements[index], visible);
+    };
+    auto nextLevel = [&](int tutoId, const char* level) {
+        state->setCurrentTutoId(tutoId);
+        state->setLevelXML(level);
+        resetScene();
+    };
+
+    switch (TutorialStep) {
+    case 101:
+        showNuisances(false);
+        waitForTap();
+        showText("tuto1StepOnlyPlayer");
+        panelAt(kPanelLow);
+        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam(
+            "TUTO_1_START", AnalyticsInterface::firstParam("FIRSTBOOT", firstBootDone() ? "NO" : "YES"));
+        break;
+    case 102:
+        showNuisances(true);
+        waitForTap();
+        showText("tuto1StepShowNuisance");
+        panelAt(kPanelLow);
+        logEvent("TUTO_2_OWL_TOUCH_ARROW");
+        break;
+    case 103:
+        showText("tuto1StepTouchOwl");
+        panelAt(kPanelLow);
+        TutorialBlocksTouch = false;
+        updateProjectileCountLabel();
+        if (TimesSign) TimesSign->setVisible(true);
+        if (AppleIcon) AppleIcon->setVisible(true);
+        createNewProjectile();
+        if (TutoFinger) {
+            TutoFinger->stopAllActions();
+            TutoFinger->setPosition(owlPixels(this));
+        }
+        logEvent("TUTO_3_FROG_TOUCH_ARROW");
+        break;
+    case 104:
+        showText("tuto1StepMoveFinger");
+        panelAt(kPanelHigh);
+        fingerLoop(eng::Vec2(735.f, 350.f));
+        logEvent("TUTO_4_TOUCH_OWL");
+        break;
+    case 105:
+        showText("tuto1StepShootApple");
+        panelAt(kPanelHigh);
+        logEvent("TUTO_5_SHOOT_APPLE");
+        break;
+    case 106:
+        stopFinger();
+        if (TutoPanelText) TutoPanelText->setString("");
+        panelAt(kOffScreen);
+        break;
+    case 107:
+        stopFinger();
+        waitForTap();
+        showText("tuto1StepFirstKill");
+        panelAt(kPanelLow);
+        logEvent("TUTO_6_FROG_KILLED");
+        break;
+    case 108: nextLevel(2, "M00_03.xml"); break;
+    case 201:
+        showText("tuto2StepKillNuisance");
+        panelAt(kPanelLow);
+        fingerLoop(eng::Vec2(863.f, 455.f));
+        logEvent("TUTO_7_TOUCH_ARROW");
+        break;
+    case 202: nextLevel(3, "M00_02.xml"); break;
+    case 301:
+        showText("tuto3StepKillNuisance");
+        panelAt(kPanelLow);
+        fingerLoop(eng::Vec2(560.f, 455.f));
+        if (!TutoTrace && WorldRoot) {
+            TutoTrace = eng::Sprite::create("GFX/InGame/ct_jauge_tir_trace.png");
+            if (!TutoTrace) TutoTrace = eng::Sprite::create();
+            TutoTrace->setPosition(eng::Vec2(481.f, 207.f));
+            TutoTrace->setRotation(-70.f);
+            TutoTrace->setAnchorPoint(eng::Vec2(0.f, 0.f));
+            TutoTrace->setOpacity(178);
+            WorldRoot->addChild(TutoTrace, -1);
+        }
+        logEvent("TUTO_9_BAT_KILLED");
+        break;
+    case 302:
+        stopFinger();
+        waitForTap();
+        showText("tuto3StepWellPlayed");
+        panelAt(kPanelLow);
+        if (TutoTrace) TutoTrace->setPosition(kOffScreen);
+        logEvent("TUTO_END");
+        break;
+    case 303:
+        logEvent("TUTO_12_TOUCH_ARROW");
+        if (!firstBootDone()) {
+            eng::SettingsStore::instance().setBool("FirstBootDone", true);
+            eng::SettingsStore::instance().flush();
+        }
+        state->updateScenes(13, 1);
+        eng::SoundEngine::shared().stopBackgroundMusic();
+        eng::Director::instance().replaceScene(LoadingScene::scene());
+        break;
+    default: break;
+    }
+}
+
+void GameScene::changeTutoStep(eng::Ref*) {
+    if (TutoTapCatcher) TutoTapCatcher->setPosition(kOffScreen);
+    if ((TutorialStep >= 101 && TutorialStep < 108) || TutorialStep == 201 || TutorialStep == 301 ||
+        TutorialStep == 302)
+        ++TutorialStep;
+    startNewTutoStep();
+}
+
+bool GameScene::checkTutoStepValidated() {
+    // A nuisance killed before the aiming steps are through leads straight to the first-kill panel.
+    auto jump = [this]() {
+        TutorialStep = 106;
+        changeTutoStep();
+        return true;
+    };
+    auto advance = [this]() {
+        changeTutoStep();
+        return true;
+    };
+    switch (TutorialStep) {
+    case 103:
+        if (LevelOver) return jump();
+        if (AimingInProgress || ShotsUsed > 0) return advance();
+        return false;
+    case 104:
+        if (LevelOver) return jump();
+        if (AimDistance >= kAimDistanceToLearn || ShotsUsed > 0) return advance();
+        return false;
+    case 105:
+        if (LevelOver) return jump();
+        if (ShotsUsed > 0) return advance();
+        return false;
+    case 106:
+    case 201:
+    case 301:
+        if (LevelOver) return advance();
+        return false;
+    default: return false;
+    }
+}
+
+void GameScene::checkRestartTutoStep() {
+    for (int index : NuisanceIndexes) {
+        if (index < 0 || index >= static_cast<int>(Elements.size())) continue;
+        const GameElement* e = Elements[index];
+        if (!e->getGEIsActivated() || e->getGEDestroyElem()) return;
+    }
+    // The throw missed: back to touching the owl.
+    ShotsUsed = 0;
+    TutorialStep = 102;
+    changeTutoStep();
+}
+
+void GameScene::resetScene() {
+    const int s = Singleton::getInstance()->getGameMode() == GameModeTutorial ? 13 : 3;
+    Singleton::getInstance()->updateScenes(s, s);
+    eng::SoundEngine::shared().stopBackgroundMusic();
+    eng::Director::instance().replaceScene(LoadingScene::scene());
+}
+
+// ---- a level's own help panel -----------------------------------------------------------------
+
+void GameScene::showLevelTuto() {
+    if (!TutoLayer) return;
+    TutoLayer->setPosition(eng::Vec2(0.f, 0.f));
+    if (TutoPanel) {
+        switch (LevelTutorial) {
+        case 1: TutoPanel->setPosition(kPanelHigh); break;
+        case 2: TutoPanel->setPosition(kScreenCentre); break;
+        case 3: TutoPanel->setPosition(kPanelLow); break;
+        default: break;
+        }
+        // A key without a text reads as the key itself: that is no help to show.
+        const std::string key = "tuto_" + LevelName;
+        const std::string help = Singleton::getInstance()->gLocalizedString(key);
+        const bool hasText = !help.empty() && help != key;
+        if (TutoPanelText) TutoPanelText->setString(hasText ? help : std::string());
+        TutoPanel->setVisible(hasText);
+    }
+    const std::string picture = "FromEditor/XANU_LIVE/GFX/Tutorials/" + LevelName + ".png";
+    if (!LevelTutoPicture && eng::FileUtils::instance().exists(picture)) {
+        LevelTutoPicture = eng::Sprite::create(eng::FileUtils::instance().fullPath(picture));
+        if (LevelTutoPicture) {
+            LevelTutoPicture->setPosition(kScreenCentre);
+            TutoLayer->addChild(LevelTutoPicture);
+        }
+    }
+}
+
+void GameScene::hideLevelTuto() {
+    LevelTutorial = 0;
+    if (TutoLayer) TutoLayer->setPosition(kOffScreen);
+}
+
+} // namespace noctelle
