@@ -108,7 +108,10 @@ std::string jsonFloat(float v) {
 GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
-    // Bodies point at elements: the world goes first, then the elements it pointed at.
+    // Bodies point at elements: the world goes first, then the elements it pointed at, which
+    // must not reach for their bodies any more should something still hold them.
+    for (auto& e : Elements) e->setPhysicsBody(nullptr);
+    for (auto& e : NoctellagePieces) e->setPhysicsBody(nullptr);
     if (PhysicsWorld) PhysicsWorld->SetContactListener(nullptr);
     PhysicsWorld.reset();
     ContactListener.reset();

@@ -166,6 +166,13 @@ TEST_F(GameSceneLevelTest, AbsurdNumbersAndTruncatedFilesLoadWhatTheyCan) {
     EXPECT_FALSE(s->stateJson().empty());
 }
 
+TEST_F(GameSceneLevelTest, ReplaceStringNeverReplacesWhatItInserted) {
+    EXPECT_EQ(GameScene::replaceString("12,5", ",", "."), "12.5");
+    EXPECT_EQ(GameScene::replaceString("1,2,3", ",", ""), "123");
+    EXPECT_EQ(GameScene::replaceString("a,b", ",", ",,"), "a,,b"); // would never end otherwise
+    EXPECT_EQ(GameScene::replaceString("abc", "", "x"), "abc");
+}
+
 TEST_F(GameSceneLevelTest, ShortLevelNameIsAnErrorAndLoadsNothing) {
     GameScene* s = open("a.xm");
     ASSERT_NE(s, nullptr);
