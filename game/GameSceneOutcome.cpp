@@ -7,9 +7,12 @@
 #include "content/WorldObject.h"
 #include "content/WorldTable.h"
 #include "core/GameTypes.h"
+#include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Actions.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/SoundEngine.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
 
@@ -152,6 +155,17 @@ void GameScene::updateEndGameDatas() {
         state->setNewLevelUnlocked(true);
         state->saveLevelStatus(next, LevelStatusUnlocked);
     }
+}
+
+void GameScene::showResultsScene() {
+    Singleton* state = Singleton::getInstance();
+    // The next entry into a level starts with the throwers of its file.
+    state->setIGInitAccessoriesDatas(false);
+    state->cleanAccessoriesDatas();
+    state->setLevelWon(LevelWon);
+    state->updateScenes(state->getGameMode() == GameModeTutorial ? 13 : 3, 5);
+    eng::SoundEngine::shared().stopBackgroundMusic();
+    eng::Director::instance().replaceScene(LoadingScene::scene());
 }
 
 } // namespace noctelle

@@ -7,7 +7,4 @@
 
 namespace noctelle {
 
-// ---- outcome and scoring ----------------------------------------------------------------------
-void GameScene::showResultsScene() {}
-
 } // namespace noctelle

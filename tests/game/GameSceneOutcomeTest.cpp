@@ -189,6 +189,27 @@ TEST_F(GameSceneOutcomeTest, FloatingPointsFadeInStayAndGo) {
     EXPECT_TRUE(s->ScoreLabels.empty());
 }
 
+TEST_F(GameSceneOutcomeTest, ResultsSceneComesThroughTheLoadingSceneWithoutTheThrowerRecords) {
+    for (int mode : {GameModeNormal, GameModeTutorial}) {
+        SCOPED_TRACE(mode);
+        state()->setGameMode(mode);
+        GameScene* s = open("aim.xml");
+        state()->saveAccessoryDatas(GETypeThrower, 1, 3.f, 0.f);
+        state()->setIGInitAccessoriesDatas(true);
+        s->LevelWon = mode == GameModeNormal;
+        s->showResultsScene();
+        EXPECT_FALSE(state()->getIGInitAccessoriesDatas());
+        EXPECT_EQ(state()->getAccessoriesDatasCount(), 0);
+        EXPECT_EQ(state()->getLevelWon(), mode == GameModeNormal);
+        EXPECT_EQ(state()->getPreviousSceneId(), mode == GameModeTutorial ? 13 : 3);
+        EXPECT_EQ(state()->getNextSceneId(), 5);
+        eng::Scene* next = eng::Director::instance().nextScene();
+        ASSERT_NE(next, nullptr);
+        ASSERT_EQ(next->getChildrenCount(), 1u);
+        EXPECT_EQ(next->getChildren()[0]->className(), "LoadingScene");
+    }
+}
+
 TEST_F(GameSceneOutcomeTest, TutorialKeepsNoScore) {
     state()->setGameMode(GameModeTutorial);
     GameScene* s = open("aim.xml");
