@@ -1,0 +1,570 @@
+# -*- coding: utf-8 -*-
+"""The levels of the game: the three tutorial levels and three worlds of ten.
+
+World 1 (the orchard) brings in pests, obstacles, wood that breaks, tough pests and stone,
+crates that crack in stages and snowballs; world 2 the throwers (fixed, then turned and tuned
+by the player) and warps; world 3 switches, lifts carrying pests, hidden things switched on,
+and levels wider and taller than the screen. Each level is a function returning a Level.
+"""
+from layout import Level, HUD, drag_for, throw_path
+
+BG = {1: "bg_world_01.png", 2: "bg_world_02.png", 3: "bg_world_03.png"}
+GROUND = 82   # walkable line of the standard ground
+
+
+def owl_on_perch(L, x=60, perch_top=174):
+    """The owl on its grass perch at the left of the level."""
+    L.add("elem_sol_herbe_256.xml", x + 20, perch_top - 34, L.Z_GROUND - 1)
+    return L.owl_at(x, perch_top)
+
+
+def hut(L, x, floor, beam_gap=76, plank="elem_planche_bois.xml"):
+    """Two standing beams and a plank roof; returns (left beam, right beam, roof)."""
+    a = L.on("elem_poutre_bois.xml", x - beam_gap / 2.0, floor)
+    b = L.on("elem_poutre_bois.xml", x + beam_gap / 2.0, floor)
+    roof = L.on(plank, x, a.top)
+    return a, b, roof
+
+
+def stack(L, xml_list, x, floor):
+    """Elements stacked on each other from the floor up; returns them bottom first."""
+    out = []
+    for xml in xml_list:
+        p = L.on(xml, x, floor)
+        floor = p.top
+        out.append(p)
+    return out
+
+
+def trees(L, *xs, top=GROUND):
+    for i, x in enumerate(xs):
+        L.decor(["elem_decor_pommier.xml", "elem_decor_buisson.xml", "elem_decor_herbes.xml"][i % 3], x, top)
+
+
+# ============================================================================================
+# Tutorial. The owl stands where the tutorial's finger and dotted trace expect it: its apple
+# waits at (481, 207) in the element layer, the finger points the throws towards (735, 350),
+# (863, 455) and (560, 455), and each target stands on the path of the throw that the finger
+# shows, so that a player who copies the finger hits it.
+# ============================================================================================
+
+TUTO_APPLE = (481.0, 207.0)          # element-layer position of the waiting apple
+TUTO_OWL = (TUTO_APPLE[0] - 20 - HUD, TUTO_APPLE[1] + 30)   # level position of the owl
+
+
+def tutorial_base(file, name, desc):
+    L = Level(file, name, BG[1], apples=3, stars=(3, 3, 3), reference_time=60, description=desc)
+    L.ground()
+    perch_top = TUTO_OWL[1] - 64   # where the owl's body ends
+    L.add("elem_sol_herbe_256.xml", TUTO_OWL[0], perch_top - 34, L.Z_GROUND - 1)
+    L.owl_at(TUTO_OWL[0], perch_top)
+    return L
+
+
+def finger_throw(target):
+    return drag_for(TUTO_APPLE, target)
+
+
+def M00_01():
+    L = tutorial_base("M00_01.xml", "M00_01",
+                      ("Tutorial 1: a frog on a pillar, hit by the throw the finger shows.",
+                       "Tutoriel 1 : une grenouille sur un pilier, touchée par le lancer que montre le doigt."))
+    trees(L, 120, 700)
+    pillar = L.on("elem_pilier_pierre.xml", 1000 - HUD, GROUND)
+    L.on("elem_grenouille.xml", pillar.x, pillar)
+    return L
+
+
+def M00_03():
+    L = tutorial_base("M00_03.xml", "M00_03",
+                      ("Tutorial 2: a frog farther away on a high wall, reached with a full-power throw.",
+                       "Tutoriel 2 : une grenouille plus loin sur un haut mur, atteinte à pleine puissance."))
+    trees(L, 140, 760)
+    wall_x = 1045 - HUD
+    frog_bottom = 343
+    L.add("elem_mur_pierre.xml", wall_x, frog_bottom - 159, L.Z_GROUND - 1)
+    L.on("elem_grenouille.xml", wall_x, frog_bottom)
+    return L
+
+
+def M00_02():
+    L = tutorial_base("M00_02.xml", "M00_02",
+                      ("Tutorial 3: a bat high up, on the dotted path of a steep throw.",
+                       "Tutoriel 3 : une chauve-souris en hauteur, sur la trajectoire en pointillés d'un lancer raide."))
+    trees(L, 150, 820)
+    L.hang("elem_chauvesouris.xml", 672 - HUD, 510)
+    return L
+
+
+# ============================================================================================
+# World 1: the orchard
+# ============================================================================================
+
+def w1(n, name=None, **kw):
+    f = "M01_%02d" % n
+    L = Level(f + ".xml", name or f, BG[1], **kw)
+    L.ground()
+    owl_on_perch(L)
+    return L
+
+
+def M01_01():
+    L = w1(1, apples=4, stars=(4, 3, 2), reference_time=25,
+           description=("Two frogs on the grass: one apple each.",
+                        "Deux grenouilles dans l'herbe : une pomme pour chacune."))
+    trees(L, 260, 640, 900)
+    L.on("elem_grenouille.xml", 470, GROUND)
+    L.on("elem_grenouille.xml", 780, GROUND)
+    return L
+
+
+def M01_02():
+    L = w1(2, apples=5, stars=(5, 4, 3), reference_time=35,
+           description=("A frog, a caterpillar on a pillar and a bat in the air.",
+                        "Une grenouille, une chenille sur un pilier et une chauve-souris dans les airs."))
+    trees(L, 330, 560, 960)
+    L.on("elem_grenouille.xml", 420, GROUND)
+    p = L.on("elem_pilier_pierre.xml", 640, GROUND)
+    L.on("elem_chenille.xml", 640, p)
+    L.hang("elem_chauvesouris.xml", 850, 400)
+    return L
+
+
+def M01_03():
+    L = w1(3, apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
+           description=("Walls: lob the apple over the palisade, knock the slab off its pillars.",
+                        "Les murs : lobe par-dessus la palissade, fais tomber la dalle de ses piliers."))
+    L.help = ("Walls and stone slabs stop apples._RC_Throw high to get over them!",
+              "Les murs et les dalles arrêtent les pommes._RC_Lance haut pour passer par-dessus !")
+    trees(L, 300, 980)
+    L.on("elem_palissade.xml", 470, GROUND - 20)
+    L.on("elem_grenouille.xml", 560, GROUND)
+    a = L.on("elem_pilier_pierre.xml", 780, GROUND)
+    L.on("elem_pilier_pierre.xml", 906, GROUND)
+    slab = L.on("elem_dalle_pierre.xml", 843, a)
+    L.on("elem_chenille.xml", 843, slab)
+    return L
+
+
+def M01_04():
+    L = w1(4, apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+           description=("Wood breaks: two frogs sheltering in wooden huts.",
+                        "Le bois casse : deux grenouilles à l'abri dans des cabanes de bois."))
+    L.help = ("Wood breaks when it is hit hard._RC_Knock the huts down on the frogs!",
+              "Le bois casse quand on le frappe fort._RC_Fais tomber les cabanes sur les grenouilles !")
+    trees(L, 330, 700)
+    for x in (520, 820):
+        hut(L, x, GROUND)
+        L.on("elem_grenouille.xml", x, GROUND)
+    return L
+
+
+def M01_05():
+    L = w1(5, apples=5, stars=(5, 4, 3), reference_time=45, tutorial=1,
+           description=("Tough ones: a wasp and a frog behind stone blocks.",
+                        "Des coriaces : une guêpe et une grenouille derrière des blocs de pierre."))
+    L.help = ("Wasps and stone are tough:_RC_they only give way to a strong, straight hit.",
+              "Les guêpes et la pierre sont coriaces :_RC_seul un coup franc et puissant en vient à bout.")
+    trees(L, 280, 980)
+    stack(L, ["elem_bloc_pierre_1.xml", "elem_bloc_pierre_1.xml"], 560, GROUND)
+    L.on("elem_grenouille.xml", 640, GROUND)
+    L.hang("elem_guepe.xml", 860, 300)
+    L.on("elem_bloc_pierre_2.xml", 860, GROUND)
+    return L
+
+
+def M01_06():
+    L = w1(6, apples=4, stars=(4, 3, 2), reference_time=45, tutorial=3,
+           description=("Crates in three stages: new, cracked and nearly broken, under two frogs.",
+                        "Des caisses en trois états : neuves, fêlées et presque cassées, sous deux grenouilles."))
+    L.help = ("Crates crack before they break:_RC_the more cracked, the easier they give way.",
+              "Les caisses se fêlent avant de casser :_RC_plus elles sont fêlées, plus elles cèdent vite.")
+    trees(L, 300, 990)
+    t1 = stack(L, ["elem_caisse_bois_1.xml", "elem_caisse_bois_2.xml", "elem_caisse_bois_3.xml"], 560, GROUND)
+    L.on("elem_grenouille.xml", 560, t1[-1])
+    t2 = stack(L, ["elem_caisse_bois_3.xml", "elem_caisse_bois_2.xml"], 820, GROUND)
+    L.on("elem_caisse_bois_1.xml", 880, GROUND)
+    L.on("elem_grenouille.xml", 820, t2[-1])
+    return L
+
+
+def M01_07():
+    L = w1(7, name="Help_Snowball", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+           description=("Snowballs: knock them off the ledge onto the pests below.",
+                        "Les boules de neige : fais-les tomber du rebord sur les nuisibles en dessous."))
+    L.help = ("A snowball knocks out any pest it touches._RC_Push one off its ledge!",
+              "Une boule de neige assomme tout nuisible qu'elle touche._RC_Pousses-en une de son rebord !")
+    trees(L, 300)
+    ledge = L.add("elem_sol_herbe_256.xml", 600, 330 - 34, L.Z_GROUND)
+    L.on("elem_boule_neige.xml", 540, ledge.top)
+    L.on("elem_boule_neige.xml", 700, ledge.top)
+    L.on("elem_palissade.xml", 500, GROUND - 30)
+    L.on("elem_grenouille.xml", 600, GROUND)
+    L.on("elem_chenille.xml", 800, GROUND)
+    return L
+
+
+def M01_08():
+    L = w1(8, apples=4, stars=(4, 3, 2), reference_time=50,
+           description=("A wooden tower on a stone base, with a frog on every floor.",
+                        "Une tour de bois sur un socle de pierre, une grenouille à chaque étage."))
+    trees(L, 300, 1000)
+    base = L.on("elem_dalle_pierre.xml", 700, GROUND)
+    a, b, roof = hut(L, 700, base.top, beam_gap=120)
+    L.on("elem_grenouille.xml", 700, base.top)
+    a2, b2, roof2 = hut(L, 700, roof.top, beam_gap=90, plank="elem_planche_bois_courte.xml")
+    L.on("elem_chenille.xml", 700, roof.top)
+    L.on("elem_grenouille.xml", 700, roof2.top)
+    return L
+
+
+def M01_09():
+    L = w1(9, apples=4, stars=(4, 3, 2), reference_time=50,
+           description=("Snowballs over a crate fort: two caterpillars and a bat.",
+                        "Des boules de neige au-dessus d'un fort de caisses : deux chenilles et une chauve-souris."))
+    trees(L, 320)
+    st = stack(L, ["elem_caisse_bois_1.xml", "elem_caisse_bois_1.xml"], 520, GROUND)
+    L.on("elem_boule_neige.xml", 520, st[-1])
+    L.on("elem_chenille.xml", 620, GROUND)
+    L.on("elem_pilier_pierre.xml", 760, GROUND)
+    plank = L.on("elem_planche_bois.xml", 820, L.items[-1].top)
+    L.on("elem_boule_neige.xml", 880, plank)
+    L.on("elem_chenille.xml", 900, GROUND)
+    L.hang("elem_chauvesouris.xml", 980, 380)
+    return L
+
+
+def M01_10():
+    L = w1(10, apples=5, stars=(5, 4, 3), reference_time=60,
+           description=("The orchard's last stand: wood, stone, crates and a snowball.",
+                        "Le dernier bastion du verger : bois, pierre, caisses et une boule de neige."))
+    trees(L, 320)
+    L.on("elem_palissade.xml", 430, GROUND - 30)
+    hut(L, 540, GROUND)
+    L.on("elem_grenouille.xml", 540, GROUND)
+    p = L.on("elem_pilier_pierre.xml", 700, GROUND)
+    L.on("elem_boule_neige.xml", 700, p)
+    L.on("elem_chenille.xml", 780, GROUND)
+    st = stack(L, ["elem_bloc_pierre_1.xml", "elem_caisse_bois_2.xml"], 900, GROUND)
+    L.on("elem_grenouille.xml", 900, st[-1])
+    L.hang("elem_guepe.xml", 980, 420)
+    return L
+
+
+# ============================================================================================
+# World 2: throwers and warps
+# ============================================================================================
+
+def w2(n, name=None, **kw):
+    f = "M02_%02d" % n
+    L = Level(f + ".xml", name or f, BG[2], **kw)
+    L.ground()
+    owl_on_perch(L)
+    return L
+
+
+def M02_01():
+    L = w2(1, name="Help_Thrower", apples=3, stars=(3, 2, 1), reference_time=30, tutorial=1,
+           description=("The thrower: hit it and it throws your apple over the high wall.",
+                        "Le lanceur : touche-le et il lance ta pomme par-dessus le haut mur."))
+    L.help = ("Hit a thrower and it throws_RC_your apple on, the way it points.",
+              "Touche un lanceur et il relance_RC_ta pomme dans la direction où il pointe.")
+    L.on("elem_lanceur_fixe.xml", 420, GROUND, angle=30)
+    L.on("elem_mur_pierre.xml", 600, GROUND - 40)
+    L.on("elem_grenouille.xml", 760, GROUND)
+    L.on("elem_chenille.xml", 900, GROUND)
+    return L
+
+
+def M02_02():
+    L = w2(2, apples=4, stars=(4, 3, 2), reference_time=35,
+           description=("Two throwers hand the apple on to a bat hiding above a wall.",
+                        "Deux lanceurs se passent la pomme jusqu'à une chauve-souris cachée au-dessus d'un mur."))
+    L.on("elem_lanceur_fixe.xml", 380, GROUND, angle=45)
+    L.on("elem_mur_pierre.xml", 540, GROUND - 100)
+    L.on("elem_grenouille.xml", 660, GROUND)
+    L.hang("elem_chauvesouris.xml", 880, 470)
+    L.on("elem_lanceur_fixe.xml", 780, GROUND, angle=-10)
+    return L
+
+
+def M02_03():
+    L = w2(3, name="Help_ThrowerAngle", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+           description=("A thrower you can turn: aim it at the pests behind the wall.",
+                        "Un lanceur que tu peux tourner : vise les nuisibles derrière le mur."))
+    L.help = ("Press and drag a blue thrower_RC_to turn it before you throw.",
+              "Appuie sur un lanceur bleu et fais glisser_RC_pour le tourner avant de lancer.")
+    L.on("elem_lanceur_angle.xml", 400, GROUND)
+    L.on("elem_mur_pierre.xml", 560, GROUND - 20)
+    L.on("elem_grenouille.xml", 700, GROUND)
+    L.on("elem_chenille.xml", 880, GROUND)
+    return L
+
+
+def M02_04():
+    L = w2(4, apples=4, stars=(4, 3, 2), reference_time=45,
+           description=("Turn the thrower to reach a bat and a wasp above the walls.",
+                        "Tourne le lanceur pour atteindre une chauve-souris et une guêpe au-dessus des murs."))
+    L.on("elem_lanceur_angle.xml", 360, GROUND)
+    L.on("elem_mur_pierre.xml", 500, GROUND + 40)
+    L.hang("elem_chauvesouris.xml", 640, 520)
+    L.on("elem_palissade.xml", 760, GROUND - 20)
+    L.hang("elem_guepe.xml", 900, 260)
+    L.on("elem_grenouille.xml", 900, GROUND)
+    return L
+
+
+def M02_05():
+    L = w2(5, name="Help_ThrowerPower", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+           description=("A thrower whose power you set: send the apple far, or just over the wall.",
+                        "Un lanceur dont tu règles la force : envoie la pomme loin, ou juste derrière le mur."))
+    L.help = ("Press a red thrower and slide up or down_RC_to set how hard it throws.",
+              "Appuie sur un lanceur rouge et glisse vers le haut ou le bas_RC_pour régler sa force.")
+    L.on("elem_lanceur_force.xml", 380, GROUND, angle=25)
+    L.on("elem_mur_pierre.xml", 520, GROUND - 20)
+    L.on("elem_grenouille.xml", 640, GROUND)
+    L.on("elem_chenille.xml", 940, GROUND)
+    return L
+
+
+def M02_06():
+    L = w2(6, apples=4, stars=(4, 3, 2), reference_time=45,
+           description=("Ice towers: tune the thrower and break the slippery blocks.",
+                        "Des tours de glace : règle le lanceur et casse les blocs glissants."))
+    L.on("elem_lanceur_force.xml", 360, GROUND, angle=35)
+    L.on("elem_mur_pierre.xml", 500, GROUND)
+    st = stack(L, ["elem_glace_bloc_1.xml", "elem_glace_bloc_1.xml"], 660, GROUND)
+    L.on("elem_grenouille.xml", 660, st[-1])
+    bar = L.on("elem_glace_barre.xml", 860, L.on("elem_glace_bloc_2.xml", 800, GROUND).top)
+    L.on("elem_glace_bloc_2.xml", 920, GROUND)
+    L.on("elem_chenille.xml", 860, bar)
+    return L
+
+
+def M02_07():
+    L = w2(7, name="Help_Warp", apples=3, stars=(3, 2, 1), reference_time=35, tutorial=1,
+           description=("Warps: the apple goes in one and comes out of the other, inside the fort.",
+                        "Les passages : la pomme entre dans l'un et ressort de l'autre, dans le fort."))
+    L.help = ("An apple that enters a warp_RC_comes out of its twin!",
+              "Une pomme qui entre dans un passage_RC_ressort par son jumeau !")
+    exit_id = L.link()
+    L.hang("elem_warp_entree.xml", 380, 300, output=exit_id)
+    L.on("elem_mur_pierre.xml", 600, GROUND + 100)
+    L.on("elem_mur_pierre.xml", 980, GROUND + 100)
+    L.add("elem_sol_herbe_512.xml", 790, 560, L.Z_GROUND)
+    L.hang("elem_warp_sortie.xml", 680, 140, index=exit_id, angle=40)
+    L.on("elem_grenouille.xml", 820, GROUND)
+    L.on("elem_chenille.xml", 920, GROUND)
+    return L
+
+
+def M02_08():
+    L = w2(8, apples=4, stars=(4, 3, 2), reference_time=45,
+           description=("A warp hands the apple to a thrower: mind the angle.",
+                        "Un passage donne la pomme à un lanceur : attention à l'angle."))
+    exit_id = L.link()
+    L.hang("elem_warp_entree.xml", 300, 420, output=exit_id)
+    L.on("elem_mur_pierre.xml", 460, GROUND + 60)
+    L.hang("elem_warp_sortie.xml", 560, 130, index=exit_id, angle=30)
+    L.on("elem_lanceur_angle.xml", 720, GROUND)
+    L.hang("elem_chauvesouris.xml", 880, 480)
+    L.on("elem_grenouille.xml", 960, GROUND)
+    return L
+
+
+def M02_09():
+    L = w2(9, apples=4, stars=(4, 3, 2), reference_time=50,
+           description=("Two warps and an ice fort.",
+                        "Deux passages et un fort de glace."))
+    a, b = L.link(), L.link()
+    L.hang("elem_warp_entree.xml", 340, 250, output=a)
+    L.hang("elem_warp_sortie.xml", 520, 500, index=a, angle=60)
+    L.hang("elem_warp_entree.xml", 700, 560, output=b)
+    L.hang("elem_warp_sortie.xml", 780, 150, index=b, angle=20)
+    L.on("elem_mur_pierre.xml", 620, GROUND)
+    st = stack(L, ["elem_glace_bloc_1.xml"], 880, GROUND)
+    L.on("elem_grenouille.xml", 880, st[-1])
+    L.on("elem_chenille.xml", 960, GROUND)
+    return L
+
+
+def M02_10():
+    L = w2(10, apples=5, stars=(5, 4, 3), reference_time=60,
+           description=("Every gadget at once: turn, tune and warp your way in.",
+                        "Tous les gadgets à la fois : tourne, règle et passe pour entrer."))
+    exit_id = L.link()
+    L.on("elem_lanceur_force.xml", 330, GROUND, angle=30)
+    L.on("elem_mur_pierre.xml", 480, GROUND + 60)
+    L.hang("elem_warp_entree.xml", 600, 560, output=exit_id)
+    L.hang("elem_warp_sortie.xml", 700, 140, index=exit_id, angle=35)
+    L.on("elem_lanceur_angle.xml", 840, GROUND)
+    L.on("elem_grenouille.xml", 620, GROUND)
+    L.hang("elem_chauvesouris.xml", 950, 500)
+    L.on("elem_chenille.xml", 960, GROUND)
+    return L
+
+
+# ============================================================================================
+# World 3: switches, lifts, hidden things, big levels
+# ============================================================================================
+
+def w3(n, name=None, **kw):
+    f = "M03_%02d" % n
+    L = Level(f + ".xml", name or f, BG[3], **kw)
+    L.ground(0, L.width)
+    owl_on_perch(L)
+    return L
+
+
+def M03_01():
+    L = w3(1, name="Help_Trigger", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+           description=("A switch makes the stone wall in front of the pests vanish.",
+                        "Un interrupteur fait disparaître le mur de pierre devant les nuisibles."))
+    L.help = ("Hit a switch to set something going._RC_This one makes the wall vanish!",
+              "Touche un interrupteur pour mettre quelque chose en marche._RC_Celui-ci fait disparaître le mur !")
+    wall = L.link()
+    L.hang("elem_interrupteur.xml", 420, 460, output=wall)
+    L.add("elem_sol_herbe_256.xml", 760, 300, L.Z_GROUND)
+    L.on("elem_mur_pierre.xml", 610, GROUND - 60, index=wall)
+    L.on("elem_grenouille.xml", 700, GROUND)
+    L.on("elem_chenille.xml", 820, GROUND)
+    return L
+
+
+def M03_02():
+    L = w3(2, apples=4, stars=(4, 3, 2), reference_time=40,
+           description=("A switch slides the lift out from under the roof, frog and all.",
+                        "Un interrupteur fait sortir l'ascenseur de sous le toit, avec la grenouille."))
+    lift = L.link()
+    L.on("elem_interrupteur.xml", 400, GROUND, output=lift)
+    L.on("elem_palissade.xml", 586, GROUND)
+    L.add("elem_sol_herbe_256.xml", 740, 290, L.Z_GROUND)
+    p = L.add("elem_plateforme_mobile.xml", 720, GROUND + 14, index=lift, x2=910, y2=GROUND + 14,
+              move_delay=2)
+    L.on("elem_grenouille.xml", 720, p)
+    L.hang("elem_chauvesouris.xml", 920, 470)
+    return L
+
+
+def M03_03():
+    L = w3(3, apples=4, stars=(4, 3, 2), reference_time=45,
+           description=("A switch brings out a hidden thrower.",
+                        "Un interrupteur fait apparaître un lanceur caché."))
+    thr = L.link()
+    L.on("elem_interrupteur.xml", 380, GROUND, output=thr)
+    L.on("elem_lanceur_fixe.xml", 520, GROUND, index=thr, visible=False, angle=25)
+    L.on("elem_mur_pierre.xml", 660, GROUND + 40)
+    L.add("elem_sol_herbe_256.xml", 860, 420, L.Z_GROUND)
+    L.on("elem_grenouille.xml", 800, GROUND)
+    L.on("elem_grenouille.xml", 930, GROUND)
+    return L
+
+
+def M03_04():
+    L = w3(4, apples=4, stars=(4, 3, 2), reference_time=45,
+           description=("A lift carries two caterpillars across the gap.",
+                        "Un ascenseur transporte deux chenilles au-dessus du vide."))
+    lift = L.link()
+    L.hang("elem_interrupteur.xml", 380, 480, output=lift)
+    L.on("elem_mur_pierre.xml", 560, GROUND + 40)
+    p = L.add("elem_plateforme_mobile.xml", 860, 470, index=lift, x2=700, y2=200, move_delay=2.5)
+    L.on("elem_chenille.xml", 830, p)
+    L.on("elem_chenille.xml", 900, p)
+    L.add("elem_sol_herbe_256.xml", 880, 560, L.Z_GROUND)
+    return L
+
+
+def M03_05():
+    L = w3(5, apples=4, stars=(4, 3, 2), reference_time=45,
+           description=("A hidden bridge appears under the frogs' feet... and lets them down.",
+                        "Un pont caché apparaît... puis disparaît sous les pattes des grenouilles."))
+    bridge = L.link()
+    L.on("elem_interrupteur.xml", 360, GROUND, output=bridge)
+    L.on("elem_pilier_pierre.xml", 620, GROUND + 150)
+    L.on("elem_pilier_pierre.xml", 880, GROUND + 150)
+    slab = L.add("elem_dalle_pierre.xml", 750, 400, index=bridge, visible=True)
+    L.on("elem_grenouille.xml", 700, slab)
+    L.on("elem_grenouille.xml", 800, slab)
+    L.on("elem_palissade.xml", 500, GROUND)
+    return L
+
+
+def M03_06():
+    L = w3(6, apples=5, stars=(5, 4, 3), reference_time=60, height=1200,
+           description=("A tall level: look up! Pests on high ledges above the screen.",
+                        "Un niveau tout en hauteur : regarde en l'air ! Des nuisibles sur des rebords hors de l'écran."))
+    l1 = L.add("elem_sol_herbe_256.xml", 560, 640, L.Z_GROUND)
+    L.on("elem_grenouille.xml", 560, l1.top)
+    l2 = L.add("elem_sol_herbe_256.xml", 860, 860, L.Z_GROUND)
+    L.on("elem_chenille.xml", 860, l2.top)
+    L.hang("elem_chauvesouris.xml", 700, 1050)
+    L.on("elem_mur_pierre.xml", 380, GROUND + 60)
+    return L
+
+
+def M03_07():
+    L = w3(7, apples=4, stars=(4, 3, 2), reference_time=50,
+           description=("Switch the lift, then switch the wall.",
+                        "Actionne l'ascenseur, puis le mur."))
+    lift, wall = L.link(), L.link()
+    L.on("elem_interrupteur.xml", 380, GROUND, output=lift)
+    L.hang("elem_interrupteur.xml", 480, 520, output=wall)
+    L.on("elem_mur_pierre.xml", 620, GROUND, index=wall)
+    p = L.add("elem_plateforme_mobile.xml", 820, 120, index=lift, x2=820, y2=360, move_delay=2)
+    L.on("elem_grenouille.xml", 820, p)
+    L.on("elem_mur_pierre.xml", 940, GROUND + 60)
+    L.on("elem_chenille.xml", 720, GROUND)
+    return L
+
+
+def M03_08():
+    L = w3(8, apples=5, stars=(5, 4, 3), reference_time=60, width=1800,
+           description=("A wide level: drag the view to find the pests on the far side.",
+                        "Un niveau tout en largeur : fais glisser la vue pour trouver les nuisibles au loin."))
+    trees(L, 200, 600, 1300)
+    L.on("elem_grenouille.xml", 700, GROUND)
+    L.on("elem_mur_pierre.xml", 880, GROUND)
+    L.on("elem_chenille.xml", 980, GROUND)
+    L.hang("elem_chauvesouris.xml", 760, 480)
+    return L
+
+
+def M03_09():
+    L = w3(9, apples=5, stars=(5, 4, 3), reference_time=60, width=1700, height=1100,
+           description=("Wide and tall: a lift, a hidden thrower and pests all over.",
+                        "Large et haut : un ascenseur, un lanceur caché et des nuisibles partout."))
+    thr = L.link()
+    L.on("elem_interrupteur.xml", 360, GROUND, output=thr)
+    L.on("elem_lanceur_fixe.xml", 500, GROUND, index=thr, visible=False, angle=10)
+    l1 = L.add("elem_sol_herbe_256.xml", 600, 820, L.Z_GROUND)
+    L.on("elem_grenouille.xml", 600, l1.top)
+    L.on("elem_mur_pierre.xml", 700, GROUND)
+    L.on("elem_chenille.xml", 850, GROUND)
+    L.hang("elem_chauvesouris.xml", 950, 700)
+    return L
+
+
+def M03_10():
+    L = w3(10, apples=6, stars=(6, 5, 4), reference_time=75, height=1100,
+           description=("The final fort: every switch, lift, warp and wall of the game.",
+                        "Le fort final : tous les interrupteurs, ascenseurs, passages et murs du jeu."))
+    lift, wall, out = L.link(), L.link(), L.link()
+    L.on("elem_interrupteur.xml", 360, GROUND, output=lift)
+    L.hang("elem_warp_entree.xml", 460, 560, output=out)
+    L.hang("elem_warp_sortie.xml", 760, 760, index=out, angle=20)
+    L.hang("elem_interrupteur.xml", 560, 900, output=wall)
+    L.on("elem_mur_pierre.xml", 640, GROUND, index=wall)
+    p = L.add("elem_plateforme_mobile.xml", 780, 120, index=lift, x2=780, y2=400, move_delay=2)
+    L.on("elem_grenouille.xml", 780, p)
+    L.on("elem_chenille.xml", 900, GROUND)
+    l1 = L.add("elem_sol_herbe_256.xml", 900, 880, L.Z_GROUND)
+    L.on("elem_grenouille.xml", 900, l1.top)
+    return L
+
+
+TUTORIAL = [M00_01, M00_03, M00_02]
+WORLDS = [
+    [M01_01, M01_02, M01_03, M01_04, M01_05, M01_06, M01_07, M01_08, M01_09, M01_10],
+    [M02_01, M02_02, M02_03, M02_04, M02_05, M02_06, M02_07, M02_08, M02_09, M02_10],
+    [M03_01, M03_02, M03_03, M03_04, M03_05, M03_06, M03_07, M03_08, M03_09, M03_10],
+]
