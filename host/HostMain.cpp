@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EditorLevelSource.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -86,6 +87,7 @@ int runHost(int argc, char** argv, const ApplicationFactory& makeApplication) {
     if (assets.empty()) std::cerr << "noctelle: no assets folder found; use --assets DIR\n";
     eng::FileUtils::instance().setResourceRoot(assets);
     if (!opt.data.empty()) eng::FileUtils::instance().setWritablePath(opt.data);
+    if (!opt.editorServer.empty()) EditorLevelSource::setServerAddress(opt.editorServer);
 
     eng::Application::setLanguageOverride(opt.lang.empty() ? desktopLanguage() : opt.lang);
     if (opt.hasSeed)

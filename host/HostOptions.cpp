@@ -49,6 +49,8 @@ std::string HostOptions::usage() {
            "  --lang en|fr      language (default: the desktop's, French for fr_*)\n"
            "  --frame-size WxH  the screen size the game is told (default: the window's pixels)\n"
            "  --seed N          seed of the random source (0..4294967295)\n"
+           "  --editor-server URL  level-editor server the designers' level browser downloads\n"
+           "                    from (default: $NOCTELLE_EDITOR_SERVER)\n"
            "  --headless        no window, no sound: run a script (standard input without --script)\n"
            "  --script FILE     run the headless commands of FILE (- reads standard input)\n"
            "  --help            this text\n";
@@ -101,6 +103,10 @@ HostOptions::Result HostOptions::parse(const std::vector<std::string>& args, Hos
             if (!takeValue()) return Result::Error;
             if (!parseSeed(value, o.seed)) return error = "--seed takes a number 0..4294967295, not '" + value + "'", Result::Error;
             o.hasSeed = true;
+        } else if (name == "--editor-server") {
+            if (!takeValue()) return Result::Error;
+            if (value.empty()) return error = "--editor-server needs an address (http://host:port)", Result::Error;
+            o.editorServer = value;
         } else if (name == "--script") {
             if (!takeValue()) return Result::Error;
             if (value.empty()) return error = "--script needs a file (or - for standard input)", Result::Error;

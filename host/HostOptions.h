@@ -1,6 +1,7 @@
 // The command line of the desktop game and of its headless driver: where the assets and the
 // writable data live, the language, the frame size the device view reports, the random seed,
-// and whether to open a window or run a script. Parsed by main() before anything starts.
+// the level-editor server, and whether to open a window or run a script. Parsed by main()
+// before anything starts.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@ struct HostOptions {
     uint32_t seed = 0;
     bool headless = false;
     std::string script;   // FILE, or "-" for standard input; implies headless
+    std::string editorServer;  // level-editor server base address; "" = $NOCTELLE_EDITOR_SERVER
     bool help = false;
 
     enum class Result { Ok, Help, Error };
