@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "content/WorldTable.h"
+#include "core/LoadingScene.h"
+#include "core/Singleton.h"
+#include "core/Splash2Scene.h"
+#include "game/GameScene.h"
+#include "ui/PlaceholderScene.h"
+#include "tests/ui/UiTestEnv.h"
+
+namespace noctelle {
+namespace {
+
+class Splash2SceneTest : public UiTest {
+protected:
+    // Runs the boot scene as the launch does, then checks its timeline.
+    void bootAndCheckTimeline(bool withPictures) {
+        eng::Director::instance().runWithScene(Splash2Scene::scene());
+        checkTimeline(eng::Director::instance().frames() + 1, withPictures);
+    }
+    // The timeline to the frame, from the boot scene's first frame on stage (frame 1, the
+    // director's frame `first`) to the frame the next screen comes on stage (271).
+    void checkTimeline(uint64_t first, bool withPictures) {
+        const uint64_t start = first - 1;
+        struct Step {
+            int frame;
+            const char* picture;  // suffix of the shown picture
+            bool title;
+        } steps[] = {
+            {1, "Default-568h@2x.png", false}, {119, "Default-568h@2x.png", false},
+            {120, "GFX/SP2/SP2.png", false},   {239, "GFX/SP2/SP2.png", false},
+            {240, "GFX/SP2/SP3.png", true},    {270, "GFX/SP2/SP3.png", true},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.frame);
+            frames(s.frame - int(eng::Director::instance().frames() - start));
+            auto* splash = dynamic_cast<Splash2Scene*>(screenLayer());
+            ASSERT_NE(splash, nullptr);
+            eng::Sprite* shown = splash->getCurrentSprite();
+            if (!withPictures) {
+                EXPECT_EQ(shown, nullptr);
+                continue;
+            }
+            ASSERT_NE(shown, nullptr);
+            const std::string name = shown->imageName();
+            EXPECT_EQ(name.substr(name.size() - std::string(s.picture).size()), s.picture);
+            EXPECT_EQ(shown->getPosition(), eng::Vec2(568, 320));
+            EXPECT_EQ(shown->getRotation(), s.frame < 120 ? -90.f : 0.f);
+            int titles = 0;
+            for (eng::Node* n : splash->getChildren())
+                if (auto* sp = dynamic_cast<eng::Sprite*>(n))
+                    titles += sp->imageName().find("SP3_title_en.png") != std::string::npos;
+            EXPECT_EQ(titles, s.title ? 1 : 0);
+        }
+        EXPECT_NE(eng::Director::instance().nextScene(), nullptr) << "the next screen is waiting";
+        frames(1);
+        EXPECT_EQ(dynamic_cast<Splash2Scene*>(screenLayer()), nullptr) << "frame 271: the next screen is on stage";
+    }
+};
+
+TEST_F(Splash2SceneTest, FirstRunSetsUpProgressAndStartsTheTutorial) {
+    splashPictures();
+    Singleton* state = Singleton::getInstance();
+    state->setGameMode(GameModeNormal);
+    state->setCurrentTutoId(3);
+    bootAndCheckTimeline(true);
+
+    EXPECT_EQ(screenClass(), "GameScene");
+    EXPECT_EQ(state->getGameMode(), GameModeTutorial);
+    EXPECT_EQ(state->getCurrentTutoId(), 1);
+    EXPECT_EQ(state->getLevelXML(), "M00_01.xml");
+    EXPECT_FALSE(state->getDebugMode());
+    // Catalogue and first-run progress.
+    EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldsCount(), 2);
+    EXPECT_TRUE(state->getInitDatasDone());
+    EXPECT_TRUE(store().getBool("InitDatasDone"));
+    EXPECT_EQ(store().getInt("skipsCount"), 3);
+    EXPECT_EQ(state->getSavedLevelStatus("M01_01.xml"), LevelStatusUnlocked);
+    EXPECT_EQ(state->getSavedLevelStatus("M02_01.xml"), LevelStatusUnlocked);
+    EXPECT_EQ(store().getInt("W2.xml_worldStatus"), 1);
+    auto methods = host->methods();
+    EXPECT_EQ(std::count(methods.begin(), methods.end(), "callMediaURL"), 1);
+}
+
+TEST_F(Splash2SceneTest, LaterRunGoesToTheMainMenuWithoutFirstRunSetUp) {
+    splashPictures();
+    store().setBool("InitDatasDone", true);
+    store().setBool("FirstBootDone", true);
+    store().setInt("skipsCount", 7);
+    bootAndCheckTimeline(true);
+
+    auto* menu = dynamic_cast<PlaceholderScene*>(screenLayer());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getScreenName(), "MainMenuScene");
+    EXPECT_EQ(store().getInt("skipsCount"), 7);
+    EXPECT_EQ(Singleton::getInstance()->getSavedLevelStatus("M01_01.xml"), LevelStatusLocked);
+    EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldsCount(), 2);
+}
+
+TEST_F(Splash2SceneTest, ResetBootsAgainThroughSceneFourteen) {
+    splashPictures();
+    store().setBool("FirstBootDone", true);
+    bootAndCheckTimeline(true);
+    ASSERT_EQ(screenClass(), "PlaceholderScene");
+
+    Singleton* state = Singleton::getInstance();
+    state->setDebugMode(false);
+    state->resetGameDatas();
+    store().setInt("skipsCount", 9);  // a first-run set-up would put 3 back
+    WorldTable::sharedWorldTable()->emptyWorldTable();
+    LoadingScene::goToScene(12, 14);
+    frames(6);
+    ASSERT_EQ(screenClass(), "LoadingScene");
+    checkTimeline(eng::Director::instance().frames() + 1, true);
+    EXPECT_EQ(screenClass(), "GameScene") << "the reset cleared FirstBootDone";
+    EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldsCount(), 2) << "catalogue read again";
+    EXPECT_EQ(store().getInt("skipsCount"), 9);
+    EXPECT_EQ(state->getGameMode(), GameModeTutorial);
+}
+
+TEST_F(Splash2SceneTest, MissingPicturesAndWorldsKeepTheTimeline) {
+    std::system(("rm -rf '" + root + "/Final_Worlds_List.xml'").c_str());
+    bootAndCheckTimeline(false);
+    EXPECT_EQ(screenClass(), "GameScene");
+    EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldsCount(), 0);
+    EXPECT_TRUE(store().getBool("InitDatasDone"));
+}
+
+} // namespace
+} // namespace noctelle
