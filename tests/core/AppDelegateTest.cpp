@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "content/WorldReader.h"
+#include "core/AppDelegate.h"
+#include "core/Singleton.h"
+#include "engine/sdl/DriverHooks.h"
+#include "ui/PlaceholderScene.h"
+#include "tests/ui/UiTestEnv.h"
+
+namespace noctelle {
+namespace {
+
+class AppDelegateTest : public UiTest {
+protected:
+    void launch(const eng::Size& frame) {
+        eng::Director::instance().setFrameSize(frame);
+        app = createGameApplication();
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+    }
+    std::unique_ptr<eng::Application> app;
+};
+
+TEST(AppDelegate, ClassifiesFrameSizesInBothOrientations) {
+    struct Case {
+        float w, h;
+        int id, type;
+    } cases[] = {
+        {1024, 768, 1, 2}, {2048, 1536, 2, 2}, {1136, 640, 5, 1}, {960, 640, 4, 1},
+        {1280, 720, 3, 1}, {1024, 767, 3, 1},  {0, 0, 3, 1},
+    };
+    for (const Case& c : cases) {
+        for (bool turned : {false, true}) {
+            eng::Size frame = turned ? eng::Size(c.h, c.w) : eng::Size(c.w, c.h);
+            SCOPED_TRACE(std::to_string(int(frame.width)) + "x" + std::to_string(int(frame.height)));
+            ScreenClass s = AppDelegate::screenClassForFrameSize(frame);
+            EXPECT_EQ(s.deviceId, c.id);
+            EXPECT_EQ(s.deviceType, c.type);
+        }
+    }
+}
+
+TEST_F(AppDelegateTest, LaunchSetsUpTheGameAndRunsTheBootScene) {
+    splashPictures();
+    eng::Director::instance().setAnimationInterval(0.5);
+    launch(eng::Size(768, 1024));
+    Singleton* state = Singleton::getInstance();
+    EXPECT_EQ(eng::Application::current(), app.get());
+    EXPECT_EQ(state->getDeviceID(), 1);
+    EXPECT_EQ(state->getDeviceType(), 2);
+    EXPECT_EQ(state->getGroupName(), "FromEditor/XANU_LIVE");
+    EXPECT_EQ(eng::Director::instance().getWinSize(), eng::Size(1136, 640));
+    EXPECT_DOUBLE_EQ(eng::Director::instance().animationInterval(), 1.0 / 60.0);
+    ASSERT_FALSE(host->calls.empty());
+    EXPECT_EQ(host->calls.front().method, "flurryLogEvent");
+    EXPECT_EQ(host->calls.front().args, (std::vector<std::string>{"LAUNCH_LaunchSESSION"}));
+    frames(1);
+    EXPECT_EQ(screenClass(), "Splash2Scene");
+
+    // What the headless driver reads and asks of the game.
+    eng::DriverHooks& hooks = eng::DriverHooks::instance();
+    EXPECT_TRUE(hooks.hasStateProvider("singleton"));
+    ASSERT_TRUE(hooks.textHook());
+    EXPECT_NE(hooks.textHook()("loadingTxt").find("Loading..."), std::string::npos);
+    ASSERT_TRUE(hooks.gotoHook());
+    ASSERT_TRUE(hooks.openLevelHook());
+}
+
+TEST_F(AppDelegateTest, BackgroundPausesEverythingUntilForeground) {
+    launch(eng::Size(1136, 640));
+    frames(1);
+    sound->clear();
+    app->applicationDidEnterBackground();
+    EXPECT_TRUE(eng::Director::instance().isAnimationStopped());
+    const uint64_t at = eng::Director::instance().frames();
+    frames(10);
+    EXPECT_EQ(eng::Director::instance().frames(), at) << "no time passes in the background";
+    app->applicationWillEnterForeground();
+    EXPECT_FALSE(eng::Director::instance().isAnimationStopped());
+    std::vector<std::string> ops;
+    for (const auto& c : sound->calls) ops.push_back(c.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects", "resumeBackgroundMusic",
+                                             "resumeAllEffects"}));
+    frames(1);
+    EXPECT_EQ(eng::Director::instance().frames(), at + 1);
+}
+
+TEST_F(AppDelegateTest, DriverCommandsChangeScreenThroughTheLoadingScene) {
+    launch(eng::Size(1136, 640));
+    frames(1);  // the boot scene's first frame reads the catalogue
+    Singleton* state = Singleton::getInstance();
+    struct Case {
+        const char* file;
+        bool tutorial;
+        int sceneId, gameMode, tutoId, worldId;
+        const char* worldXML;
+    } cases[] = {
+        {"M02_01.xml", false, 3, GameModeNormal, 1, 2, "W2.xml"},
+        {"M00_03.xml", true, 13, GameModeTutorial, 2, 2, "W2.xml"},  // no world lists it: kept
+        {"M01_02.xml", false, 3, GameModeNormal, 2, 1, "W1.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int before = state->getNextSceneId();
+        EXPECT_EQ(AppDelegate::openLevel(c.file, c.tutorial), "");
+        EXPECT_EQ(state->getLevelXML(), c.file);
+        EXPECT_EQ(state->getPreviousSceneId(), before);
+        EXPECT_EQ(state->getNextSceneId(), c.sceneId);
+        EXPECT_EQ(state->getSelectedWorldID(), c.worldId);
+        EXPECT_EQ(state->getWorldXML(), c.worldXML);
+        EXPECT_EQ(state->getCurrentTutoId(), c.tutoId);
+        frames(1);
+        EXPECT_EQ(screenClass(), "LoadingScene");
+        frames(6);
+        EXPECT_EQ(screenClass(), "GameScene");
+        EXPECT_EQ(state->getGameMode(), c.gameMode);
+    }
+    EXPECT_NE(AppDelegate::openLevel("", false), "");
+
+    EXPECT_EQ(AppDelegate::gotoScene(12), "");
+    EXPECT_EQ(state->getPreviousSceneId(), 3);
+    frames(7);
+    auto* options = dynamic_cast<PlaceholderScene*>(screenLayer());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->getScreenName(), "OptionsScene");
+    // The stand-in leads back to the main menu, as its back key does.
+    options->keyBackClicked();
+    EXPECT_EQ(state->getPreviousSceneId(), 12);
+    EXPECT_EQ(state->getNextSceneId(), 1);
+}
+
+} // namespace
+} // namespace noctelle
