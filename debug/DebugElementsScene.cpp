@@ -5,6 +5,7 @@
 #include "content/ContentPaths.h"
 #include "content/ElementData.h"
 #include "content/XmlDoc.h"
+#include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Animate.h"
@@ -14,6 +15,8 @@
 #include "engine/Label.h"
 #include "engine/RepeatForever.h"
 #include "engine/Scene.h"
+#include "engine/SoundEngine.h"
+#include "engine/sdl/DriverHooks.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "game/GameElement.h"
@@ -254,6 +257,26 @@ void DebugElementsScene::showPreviousElem() {
 void DebugElementsScene::changeScene(eng::Ref* sender) {
     auto* item = dynamic_cast<ButtonItem*>(sender);
     LoadingScene::goToScene(kOwnId, item ? item->getIntParam() : kWorldBrowserId);
+}
+
+void DebugElementsScene::onEnter() {
+    eng::Layer::onEnter();
+    eng::DriverHooks::instance().registerStateProvider(className(), [this] { return stateJson(); });
+}
+
+void DebugElementsScene::onExit() {
+    eng::DriverHooks::instance().unregisterStateProvider(className());
+    eng::SoundEngine::shared().stopAllEffects();
+    eng::Layer::onExit();
+}
+
+std::string DebugElementsScene::stateJson() const {
+    std::string json = "{\"elemIndex\":" + std::to_string(elemIndex_) +
+                       ",\"elemCount\":" + std::to_string(files_.size());
+    if (!files_.empty()) json += ",\"file\":" + jsonQuote(afterLastSlash(files_[elemIndex_]));
+    json += ",\"animIndex\":" + std::to_string(animIndex_) + ",\"animCount\":" + std::to_string(animationCount());
+    if (animLabel_) json += ",\"anim\":" + jsonQuote(animLabel_->getString());
+    return json + "}";
 }
 
 } // namespace noctelle

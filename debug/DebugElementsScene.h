@@ -53,6 +53,10 @@ public:
     GameElement* getElement() const { return element_.get(); }
     eng::Sprite* getStillSprite() const { return still_.get(); }
     eng::Label* getAnimLabel() const { return animLabel_.get(); }
+    // On stage the screen tells the headless driver's `state` what it shows.
+    void onEnter() override;
+    void onExit() override;
+    std::string stateJson() const;
     std::string className() const override { return "DebugElementsScene"; }
 
 protected:

@@ -5,11 +5,14 @@
 #include "content/XmlDoc.h"
 #include "core/EditorLevelSource.h"
 #include "core/GameTypes.h"
+#include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "engine/SoundEngine.h"
+#include "engine/sdl/DriverHooks.h"
 #include "ui/Button.h"
 #include "ui/ButtonItem.h"
 
@@ -191,6 +194,28 @@ void DebugLevelSelectorScene::changeScene(eng::Ref* sender) {
     state->setLevelsXMLIndex(0);
     state->emptyXMLArray();
     LoadingScene::goToScene(kOwnId, b ? b->getIntParam() : kWorldBrowserId);
+}
+
+void DebugLevelSelectorScene::onEnter() {
+    eng::Layer::onEnter();
+    eng::DriverHooks::instance().registerStateProvider(className(), [this] { return stateJson(); });
+}
+
+void DebugLevelSelectorScene::onExit() {
+    eng::DriverHooks::instance().unregisterStateProvider(className());
+    eng::SoundEngine::shared().stopAllEffects();
+    eng::Layer::onExit();
+}
+
+std::string DebugLevelSelectorScene::stateJson() const {
+    std::string json = "{\"page\":" + std::to_string(page_) + ",\"levels\":[";
+    for (size_t i = 0; i < files_.size(); ++i) json += (i ? "," : "") + jsonQuote(files_[i]);
+    json += "]";
+    if (page_ >= 0 && page_ < static_cast<int>(files_.size())) {
+        json += ",\"version\":" +
+                std::to_string(EditorLevelSource::levelVersion(EditorLevelSource::currentLevelFile(files_[page_])));
+    }
+    return json + "}";
 }
 
 } // namespace noctelle

@@ -45,6 +45,10 @@ public:
 
     int getPage() const { return page_; }
     const std::vector<std::string>& levelFiles() const { return files_; }
+    // On stage the screen tells the headless driver's `state` what it shows.
+    void onEnter() override;
+    void onExit() override;
+    std::string stateJson() const;
     std::string className() const override { return "DebugLevelSelectorScene"; }
 
 protected:

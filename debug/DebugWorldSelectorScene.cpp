@@ -2,11 +2,14 @@
 
 #include "content/WorldReader.h"
 #include "content/XmlDoc.h"
+#include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "engine/SoundEngine.h"
+#include "engine/sdl/DriverHooks.h"
 #include "ui/Button.h"
 #include "ui/ButtonItem.h"
 #include "ui/JumpButton.h"
@@ -119,6 +122,23 @@ void DebugWorldSelectorScene::startWorld(eng::Ref* sender) {
 
 void DebugWorldSelectorScene::changeScene(eng::Ref* sender) {
     LoadingScene::goToScene(kOwnId, intParam(sender, kOwnId));
+}
+
+void DebugWorldSelectorScene::onEnter() {
+    eng::Layer::onEnter();
+    eng::DriverHooks::instance().registerStateProvider(className(), [this] { return stateJson(); });
+}
+
+void DebugWorldSelectorScene::onExit() {
+    eng::DriverHooks::instance().unregisterStateProvider(className());
+    eng::SoundEngine::shared().stopAllEffects();
+    eng::Layer::onExit();
+}
+
+std::string DebugWorldSelectorScene::stateJson() const {
+    std::string json = "{\"worlds\":[";
+    for (size_t i = 0; i < worlds_.size(); ++i) json += (i ? "," : "") + jsonQuote(worlds_[i]);
+    return json + "]}";
 }
 
 } // namespace noctelle

@@ -32,6 +32,10 @@ public:
     void changeScene(eng::Ref* sender);
 
     const std::vector<std::string>& worldFiles() const { return worlds_; }
+    // On stage the screen tells the headless driver's `state` what it shows.
+    void onEnter() override;
+    void onExit() override;
+    std::string stateJson() const;
     std::string className() const override { return "DebugWorldSelectorScene"; }
 
 protected:

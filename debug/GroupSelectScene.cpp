@@ -4,6 +4,7 @@
 #include "core/Singleton.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
+#include "engine/SoundEngine.h"
 #include "ui/ButtonItem.h"
 #include "ui/JumpButton.h"
 
@@ -47,6 +48,11 @@ bool GroupSelectScene::init() {
         x += 300;
     }
     return true;
+}
+
+void GroupSelectScene::onExit() {
+    eng::SoundEngine::shared().stopAllEffects();
+    eng::Layer::onExit();
 }
 
 void GroupSelectScene::startGroup(eng::Ref* sender) {

@@ -21,6 +21,7 @@ public:
     // the debug world browser.
     void startGroup(eng::Ref* sender);
 
+    void onExit() override;
     std::string className() const override { return "GroupSelectScene"; }
 
 protected:
