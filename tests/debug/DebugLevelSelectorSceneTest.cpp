@@ -169,6 +169,8 @@ TEST_F(DebugLevelSelectorSceneTest, ANewerDownloadReopensTheBrowserOnThePageWith
     EXPECT_NE(again->getTag(), 1234);
     EXPECT_EQ(again->getPage(), 1);
     EXPECT_EQ(textAt(again, 980, 128), "V 4");
+    EXPECT_EQ(again->stateJson(),
+              "{\"page\":1,\"levels\":[\"L_v3.xml\",\"L_noversion.xml\",\"L_v2.xml\"],\"version\":4}");
 }
 
 } // namespace
