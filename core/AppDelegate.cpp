@@ -7,6 +7,7 @@
 #include "core/Splash2Scene.h"
 #include "core/StateJson.h"
 #include "engine/Director.h"
+#include "engine/MenuItemFont.h"
 #include "engine/SoundEngine.h"
 #include "engine/sdl/DriverHooks.h"
 #include "platform/AchievementInterface.h"
@@ -69,6 +70,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     AchievementInterface::sharedAchievements()->initAchievement();
 
     state->setGroupName(kContentGroupFolder);
+    // Plain text buttons use the game's font like every other label.
+    eng::MenuItemFont::setDefaultFontName("BradBunR.ttf");
     registerDriverHooks();
     director.runWithScene(Splash2Scene::scene());
     return true;

@@ -5,6 +5,7 @@
 #include "content/WorldReader.h"
 #include "core/AppDelegate.h"
 #include "core/Singleton.h"
+#include "engine/MenuItemFont.h"
 #include "engine/sdl/DriverHooks.h"
 #include "ui/PlaceholderScene.h"
 #include "tests/ui/UiTestEnv.h"
@@ -52,6 +53,7 @@ TEST_F(AppDelegateTest, LaunchSetsUpTheGameAndRunsTheBootScene) {
     EXPECT_EQ(state->getGroupName(), "FromEditor/XANU_LIVE");
     EXPECT_EQ(eng::Director::instance().getWinSize(), eng::Size(1136, 640));
     EXPECT_DOUBLE_EQ(eng::Director::instance().animationInterval(), 1.0 / 60.0);
+    EXPECT_EQ(eng::MenuItemFont::defaultFontName(), "BradBunR.ttf");
     ASSERT_FALSE(host->calls.empty());
     EXPECT_EQ(host->calls.front().method, "flurryLogEvent");
     EXPECT_EQ(host->calls.front().args, (std::vector<std::string>{"LAUNCH_LaunchSESSION"}));
