@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "content/WorldReader.h"
 #include "core/AppDelegate.h"
@@ -130,6 +131,62 @@ TEST_F(AppDelegateTest, DriverCommandsChangeScreenThroughTheLoadingScene) {
     options->keyBackClicked();
     EXPECT_EQ(state->getPreviousSceneId(), 12);
     EXPECT_EQ(state->getNextSceneId(), 1);
+}
+
+} // namespace
+} // namespace noctelle
+
+namespace noctelle {
+namespace {
+
+// The built program on the shipped assets, as the README's headless commands run it.
+class AppDelegateProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bin = std::string(NOCTELLE_BIN_DIR) + "/noctelle";
+        if (!std::ifstream(bin)) GTEST_SKIP() << "the noctelle program is not built";
+        char tmpl[] = "/tmp/noctelle-boot-XXXXXX";
+        dir = mkdtemp(tmpl) ? tmpl : "";
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override {
+        if (!dir.empty() && std::system(("rm -rf '" + dir + "'").c_str()) != 0) {}
+    }
+    // The answer lines of one headless run on the shared data folder.
+    std::vector<std::string> run(const std::string& script) {
+        std::ofstream(dir + "/script.txt") << script;
+        std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin + "' --headless --data '" + dir +
+                          "/data' --assets '" NOCTELLE_SOURCE_ASSETS "' --script '" + dir + "/script.txt' > '" + dir +
+                          "/out.txt' 2> /dev/null";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream in(dir + "/out.txt");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+    static bool has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+
+    std::string bin, dir;
+};
+
+TEST_F(AppDelegateProgram, BootsToTheTutorialThenToTheMainMenu) {
+    // Fresh data folder: three splash steps, then the first tutorial level.
+    auto lines = run("frames 1\nstate\nframes 119\nnodes\nframes 120\nnodes\nframes 30\nstate\nframes 1\nstate\n");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(has(lines[0], "\"frame\":1,") && has(lines[0], "\"scene\":\"Splash2Scene\"")) << lines[0];
+    EXPECT_TRUE(has(lines[1], "GFX/SP2/SP2.png")) << "frame 120";
+    EXPECT_TRUE(has(lines[2], "GFX/SP2/SP3.png") && has(lines[2], "SP3_title_en.png")) << "frame 240";
+    EXPECT_TRUE(has(lines[3], "\"frame\":270,") && has(lines[3], "\"scene\":\"Splash2Scene\"")) << lines[3];
+    EXPECT_TRUE(has(lines[4], "\"frame\":271,") && has(lines[4], "\"scene\":\"GameScene\"")) << lines[4];
+    EXPECT_TRUE(has(lines[4], "\"GameMode\":1") && has(lines[4], "\"LevelXML\":\"M00_01.xml\"")) << lines[4];
+
+    // Once the tutorial is done the boot ends in the main menu; a level opens through scene 3.
+    run("set FirstBootDone true\n");
+    lines = run("frames 271\nstate\nopen-level M01_01.xml\nframes 6\nstate\nframes 1\nstate\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(has(lines[0], "\"screen\":\"MainMenuScene\"")) << lines[0];
+    EXPECT_TRUE(has(lines[1], "\"scene\":\"LoadingScene\"") && has(lines[1], "\"NextSceneId\":3")) << lines[1];
+    EXPECT_TRUE(has(lines[2], "\"scene\":\"GameScene\"") && has(lines[2], "\"GameMode\":2")) << lines[2];
 }
 
 } // namespace
