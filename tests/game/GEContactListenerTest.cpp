@@ -13,14 +13,15 @@ struct DamageCase {
     std::vector<float> speeds; // apples thrown one after the other, m/s to the right
     bool destroyed;
     float damage; // when it survives
+    int score;    // apples that vanish on a nuisance earn nothing themselves
     const char* what;
 };
 
 TEST_F(GEContactListenerTest, NuisanceTakesDamageOnlyFromHitsAtItsArmor) {
     const DamageCase cases[] = {
-        {"armor.xml", {2.f, 2.f}, false, 0.f, "armor 3, two soft hits"},
-        {"armor.xml", {15.f}, true, 0.f, "armor 3, one hard hit"},
-        {"vanish.xml", {1.f}, true, 0.f, "no armor, a soft hit"},
+        {"armor.xml", {2.f, 2.f}, false, 0.f, 0, "armor 3, two soft hits"},
+        {"armor.xml", {15.f}, true, 0.f, 10000, "armor 3, one hard hit"},
+        {"vanish.xml", {1.f}, true, 0.f, 10000, "no armor, a soft hit"},
     };
     for (const DamageCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -36,6 +37,7 @@ TEST_F(GEContactListenerTest, NuisanceTakesDamageOnlyFromHitsAtItsArmor) {
         }
         EXPECT_EQ(n->getGEIsDestroyed(), c.destroyed);
         if (!c.destroyed) EXPECT_FLOAT_EQ(n->getGECurrentDamagesPoints(), c.damage);
+        EXPECT_EQ(s->Score, c.score);
     }
 }
 
@@ -63,6 +65,7 @@ TEST_F(GEContactListenerTest, AppleBackOnTheOwlIsReplacedAtOnce) {
     EXPECT_TRUE(s->ProjectileReady); // the new apple comes in the same frame
     EXPECT_NE(apple(), a);
     EXPECT_EQ(s->ShotsUsed, 1);
+    EXPECT_EQ(s->Score, -500);
     EXPECT_EQ(played("Pomme_explosion.m4a"), 1);
 }
 

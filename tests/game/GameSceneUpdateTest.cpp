@@ -24,6 +24,7 @@ TEST_F(GameSceneUpdate, AppleThatStopsDeadGoesAtOnceAndTheNextOneWaits) {
     EXPECT_FALSE(a->getBody()->IsEnabled());
     EXPECT_EQ(a->getBody()->GetType(), b2_staticBody);
     EXPECT_EQ(played("Pomme_explosion.m4a"), 1); // it died on screen
+    EXPECT_EQ(s->Score, 0);
     EXPECT_NE(s->ProjectileIndex, firstIndex);
     EXPECT_TRUE(s->ProjectileReady);
     EXPECT_FALSE(s->LevelOver);
@@ -160,7 +161,7 @@ TEST_F(GameSceneUpdate, LevelWithoutNuisancesIsWonOnTheFirstFrameAndTheOwlKeepsC
     EXPECT_TRUE(s->isScheduled("showResultsScene"));
     GameElement* owl = first(GETypePlayer);
     EXPECT_EQ(played("anim_owl_win.m4a"), 1);
-    frames(300); // many rounds of the 0.3 s animation
+    frames(70); // several rounds of the 0.3 s animation, before the results take over at 1.3 s
     EXPECT_EQ(owl->numberOfRunningActions(), 1u);
     EXPECT_EQ(played("anim_owl_win.m4a"), 1);
 }
