@@ -17,7 +17,9 @@ GameElement* elementOf(b2Fixture* fixture) {
     return reinterpret_cast<GameElement*>(fixture->GetBody()->GetUserData().pointer);
 }
 
-bool isAccessoryType(int t) { return t == GETypeThrower || t == GETypeWarp; }
+bool isAccessoryType(int t) {
+    return t == GETypeThrower || t == GETypeWarp;
+}
 
 // Contacts with most things slow an apple down (it rolls to a stop instead of sliding for ever);
 // the owl, accessories and undamped obstacles do not, nor does anything while an accessory

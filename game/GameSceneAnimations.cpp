@@ -14,9 +14,13 @@ namespace noctelle {
 namespace {
 
 // 2.0 to 4.9 s in steps of 0.1 s between two idle animations.
-float randomPause() { return 2.f + static_cast<float>(eng::random32() % 30) / 10.f; }
+float randomPause() {
+    return 2.f + static_cast<float>(eng::random32() % 30) / 10.f;
+}
 
-GameElement* asElement(eng::Node* n) { return static_cast<GameElement*>(n); }
+GameElement* asElement(eng::Node* n) {
+    return static_cast<GameElement*>(n);
+}
 
 std::string elementSoundPath(const std::string& file) {
     return std::string(kContentGroup) + "/SFX/Elements/" + file;
@@ -29,7 +33,9 @@ void showAndPlay(GameElement* e, eng::Animation* anim) {
     e->runAction(eng::Animate::create(anim));
 }
 
-float durationOf(eng::Animation* anim) { return anim ? anim->duration() : 0.f; }
+float durationOf(eng::Animation* anim) {
+    return anim ? anim->duration() : 0.f;
+}
 
 } // namespace
 
@@ -113,8 +119,9 @@ void GameScene::runElementLoseAnim(eng::Node*, GameElement* element) {
     bool nuisance = element->getGEType() == GETypeNuisance;
     auto byeLater = [this]() {
         return eng::Sequence::create(
-            {eng::DelayTime::create(2.f),
-             eng::CallFunc::createWithNode([this](eng::Node* s) { startByeNuisanceEffect(s, asElement(s)); })});
+            {eng::DelayTime::create(2.f), eng::CallFunc::createWithNode([this](eng::Node* s) {
+                 startByeNuisanceEffect(s, asElement(s));
+             })});
     };
     if (element->getAnimationCount(AnimLose) == 0) {
         if (nuisance) {
@@ -141,8 +148,9 @@ void GameScene::runElementLoseAnim(eng::Node*, GameElement* element) {
 
 void GameScene::startByeNuisanceEffect(eng::Node*, GameElement* element) {
     if (!element) return;
-    element->runAction(eng::Sequence::create(
-        {eng::FadeOut::create(1.f), eng::CallFunc::createWithNode([](eng::Node* s) { s->stopAllActions(); })}));
+    element->runAction(
+        eng::Sequence::create({eng::FadeOut::create(1.f),
+                               eng::CallFunc::createWithNode([](eng::Node* s) { s->stopAllActions(); })}));
 }
 
 void GameScene::runElementSparkAnim(eng::Node*, GameElement* element) {

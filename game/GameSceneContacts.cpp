@@ -18,9 +18,8 @@ void GameScene::checkElementsDamages(GameElement* element, int index) {
 
     float hp = element->getGEInitHitPoints();
     bool destroyed = hp != -1.f && element->getGECurrentDamagesPoints() >= hp;
-    bool stopped = element->getGEType() == GETypeProjectile && body &&
-                   body->GetLinearVelocity().x == 0.f && body->GetLinearVelocity().y == 0.f &&
-                   !element->isBusy() && element->getGEHasBeenShot();
+    bool stopped = element->getGEType() == GETypeProjectile && body && body->GetLinearVelocity().x == 0.f &&
+                   body->GetLinearVelocity().y == 0.f && !element->isBusy() && element->getGEHasBeenShot();
     bool vanish = element->isDestoyedOnImpact() && element->getGEDestroyElem();
 
     if (destroyed) {
@@ -45,7 +44,8 @@ void GameScene::destroyElem(int index) {
             playAnimSFX("Pomme_explosion", e);
         }
         if (tutorial && TutorialStep == 106 && e->getGEType() == GETypeProjectile)
-            scheduleOnce("checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
+            scheduleOnce(
+                "checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
     }
 
     e->setGEIsActivated(false);

@@ -130,7 +130,8 @@ void GameScene::update(float dt) {
 }
 
 void GameScene::checkProjectilePos() {
-    if (ProjectileIndex < 0 || ProjectileIndex >= static_cast<int>(Elements.size()) || ProjectileReady) return;
+    if (ProjectileIndex < 0 || ProjectileIndex >= static_cast<int>(Elements.size()) || ProjectileReady)
+        return;
     GameElement* a = Elements[ProjectileIndex].get();
     if (!a) return;
     if (isStill(a->getBody()) && !a->isBusy()) {
@@ -176,7 +177,8 @@ void GameScene::updateProjectileCollisionStatus(GameElement* apple) {
 void GameScene::updateElementLifeTime(GameElement* apple, float dt) {
     if (!apple || !apple->getGEIsActivated() || !apple->getGEHasBeenShot() || apple->isBusy()) return;
     const b2Body* b = apple->getBody();
-    if (!b || std::fabs(b->GetLinearVelocity().x) >= 0.1f || std::fabs(b->GetLinearVelocity().y) >= 0.1f) return;
+    if (!b || std::fabs(b->GetLinearVelocity().x) >= 0.1f || std::fabs(b->GetLinearVelocity().y) >= 0.1f)
+        return;
     // Never reset: every slow frame of the flight counts.
     apple->setGELifeTime(apple->getGELifeTime() + dt);
     if (apple->getGELifeTime() >= 2.f) destroyProjectileFail(apple->getTag());
@@ -193,7 +195,8 @@ void GameScene::destroyProjectileFail(int index) {
         }
         if (Singleton::getInstance()->getGameMode() == GameModeTutorial && TutorialStep == 106 &&
             e->getGEType() == GETypeProjectile)
-            scheduleOnce("checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
+            scheduleOnce(
+                "checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
     }
     e->setGEIsActivated(false);
     e->setGEIsDestroyed(true);
@@ -223,7 +226,8 @@ void GameScene::startEndGame() {
     moveOffScreen(LastShotArrow.get());
     moveOffScreen(LastShotGauge.get());
     GameElement* owl = (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size()))
-                           ? Elements[PlayerIndex].get() : nullptr;
+                           ? Elements[PlayerIndex].get()
+                           : nullptr;
     float delay = 4.f;
     if (LevelWon) {
         runElementWinAnim(this, owl);
@@ -231,17 +235,20 @@ void GameScene::startEndGame() {
     } else {
         runElementLoseAnim(this, owl);
     }
-    scheduleOnce("showResultsScene", [this](float) { showResultsScene(); }, delay);
+    scheduleOnce(
+        "showResultsScene", [this](float) { showResultsScene(); }, delay);
 }
 
 void GameScene::startEndTuto() {
     deactivateAllProjectiles();
     eng::SoundEngine::shared().stopAllEffects();
     GameElement* owl = (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size()))
-                           ? Elements[PlayerIndex].get() : nullptr;
+                           ? Elements[PlayerIndex].get()
+                           : nullptr;
     if (owl) owl->stopAllActions();
     runElementWinAnim(this, owl);
-    scheduleOnce("checkTutoStepValidated", [this](float) { checkTutoStepValidated(); }, 1.3f);
+    scheduleOnce(
+        "checkTutoStepValidated", [this](float) { checkTutoStepValidated(); }, 1.3f);
 }
 
 } // namespace noctelle

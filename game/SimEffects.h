@@ -56,7 +56,9 @@ inline eng::Vec2 bodyPixels(const GameElement* e) {
     return eng::Vec2(b->GetPosition().x * kPixelsPerMeter, b->GetPosition().y * kPixelsPerMeter);
 }
 
-inline bool isParked(const b2Body* b) { return b && b->GetPosition().x == kParkedMeters; }
+inline bool isParked(const b2Body* b) {
+    return b && b->GetPosition().x == kParkedMeters;
+}
 
 inline void park(b2Body* b) {
     if (b) b->SetTransform(b2Vec2(kParkedMeters, kParkedMeters), 0.f);
@@ -65,7 +67,8 @@ inline void park(b2Body* b) {
 // Every fixture a sensor, no motion, static and out of the world's contacts.
 inline void makeInert(b2Body* b) {
     if (!b) return;
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) f->SetSensor(true);
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        f->SetSensor(true);
     b->SetLinearVelocity(b2Vec2(0.f, 0.f));
     b->SetAngularVelocity(0.f);
     b->SetType(b2_staticBody);

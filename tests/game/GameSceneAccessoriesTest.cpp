@@ -33,8 +33,8 @@ b2Vec2 impulseOf(const GameElement* a) {
 
 struct ThrowCase {
     bool keepAngle, keepPower;
-    float fromX, fromY, vx, vy;  // incoming apple
-    float ix, iy;                // impulse of the throw
+    float fromX, fromY, vx, vy; // incoming apple
+    float ix, iy;               // impulse of the throw
     const char* what;
 };
 

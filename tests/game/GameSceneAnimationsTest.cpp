@@ -95,7 +95,8 @@ TEST_F(GameSceneAnimations, AnimationSoundReplacesTheElementsLastOneAndMissingOn
     EXPECT_GT(col, 0);
     EXPECT_EQ(frog->getGESFXId(), col);
     ASSERT_EQ(sound->calls.size(), 1u);
-    EXPECT_EQ(sound->calls[0].file, eng::FileUtils::instance().fullPath(kElementSounds + "anim_frog_col.m4a"));
+    EXPECT_EQ(sound->calls[0].file,
+              eng::FileUtils::instance().fullPath(kElementSounds + "anim_frog_col.m4a"));
 
     // No sound file for the lose animation: nothing stops, nothing plays.
     EXPECT_EQ(s->playAnimSFX("anim_frog_lose", frog), col);
@@ -146,7 +147,8 @@ TEST_F(GameSceneAnimations, TrailRunsOnlyWhileTheAppleFlies) {
     frames(1);
     GameElement* a = apple();
     ASSERT_GE(a->getGEProjParticleIndex(), 0);
-    auto* trail = static_cast<eng::ParticleSystem*>(s->ProjectileParticles.at(a->getGEProjParticleIndex()).get());
+    auto* trail =
+        static_cast<eng::ParticleSystem*>(s->ProjectileParticles.at(a->getGEProjParticleIndex()).get());
     EXPECT_EQ(trail->getTag(), a->getTag());
     EXPECT_FLOAT_EQ(trail->getEmissionRate(), 0.f); // waiting: a spark, no trail
     EXPECT_FLOAT_EQ(trail->getLife(), 0.3f);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "SimTestEnv.h"
+#include "engine/DelayTime.h"
 
 namespace noctelle {
 
@@ -80,7 +81,8 @@ TEST_F(GameSceneUpdate, AppleLeavingTheFieldIsDestroyedAndReplaced) {
         int outside = 0;
         int n = framesUntil(
             [&] {
-                if (a->getGEIsActivated() && s->isElemOutOfBounds(eng::Vec2(pixels(a).x, pixels(a).y))) ++outside;
+                if (a->getGEIsActivated() && s->isElemOutOfBounds(eng::Vec2(pixels(a).x, pixels(a).y)))
+                    ++outside;
                 return !a->getGEIsActivated();
             },
             600);
@@ -219,17 +221,42 @@ TEST_F(GameSceneUpdate, TutorialEndCelebratesAndHandsOverToTheTutorial) {
     EXPECT_TRUE(stoppedAll);
 }
 
+TEST_F(GameSceneUpdate, DestructionsCallTheTutorialBackAtItsSteps) {
+    state()->setGameMode(GameModeTutorial);
+    state()->setCurrentTutoId(2);
+    GameScene* s = open("still.xml");
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    ASSERT_NE(apple(), nullptr);
+    ASSERT_NE(s->TutoFinger.get(), nullptr);
+
+    // At the step that waits for the first shot, a lost apple restarts the step.
+    s->TutorialStep = 106;
+    s->destroyElem(s->ProjectileIndex);
+    EXPECT_TRUE(s->isScheduled("checkRestartTutoStep"));
+
+    // At a step that points at a nuisance, its death takes the finger away.
+    s->TutorialStep = 301;
+    s->TutoFinger->setPosition(400.f, 400.f);
+    s->TutoFinger->runAction(eng::DelayTime::create(10.f));
+    s->destroyElem(s->NuisanceIndexes.at(0));
+    EXPECT_FLOAT_EQ(s->TutoFinger->getPositionX(), kUnset);
+    EXPECT_EQ(s->TutoFinger->numberOfRunningActions(), 0u);
+}
+
 // Everything the level shows of itself after a run: bodies, flags and sounds.
 static std::string digest(GameScene* s, const eng::RecordingSoundEngine& rec) {
     std::ostringstream o;
     o.precision(9);
     for (auto& e : s->Elements) {
         const b2Body* b = e->getBody();
-        o << e->getGEType() << ' ' << b->GetPosition().x << ' ' << b->GetPosition().y << ' ' << b->GetAngle() << ' '
-          << e->getGEIsActivated() << e->getGEIsDestroyed() << ' ' << e->getGECurrentDamagesPoints() << '\n';
+        o << e->getGEType() << ' ' << b->GetPosition().x << ' ' << b->GetPosition().y << ' ' << b->GetAngle()
+          << ' ' << e->getGEIsActivated() << e->getGEIsDestroyed() << ' ' << e->getGECurrentDamagesPoints()
+          << '\n';
     }
     o << s->LevelOver << s->LevelWon << s->SimulationRunning << ' ' << s->ShotsUsed << '\n';
-    for (const auto& c : rec.calls) o << c.op << ' ' << c.file << ' ' << c.id << '\n';
+    for (const auto& c : rec.calls)
+        o << c.op << ' ' << c.file << ' ' << c.id << '\n';
     return o.str();
 }
 

@@ -11,8 +11,8 @@
 #include "content/GB2ShapeCache.h"
 #include "content/WorldTable.h"
 #include "core/Singleton.h"
-#include "engine/Application.h"
 #include "engine/AnimationCache.h"
+#include "engine/Application.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -31,7 +31,7 @@ namespace noctelle {
 constexpr float kFrame = 1.f / 60.f;
 
 class SimTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/noctelle-sim-XXXXXX";
         const char* d = mkdtemp(tmpl);
@@ -63,7 +63,8 @@ protected:
         HostBridge::install(nullptr);
         eng::SoundEngine::install(nullptr);
         eng::Application::setLanguageOverride("");
-        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {}
+        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
+        }
     }
 
     static Singleton* state() { return Singleton::getInstance(); }
@@ -81,7 +82,8 @@ protected:
     }
 
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().step(kFrame);
+        for (int i = 0; i < n; ++i)
+            eng::Director::instance().step(kFrame);
     }
     // Steps until `done` holds, at most `limit` frames; the number of frames run.
     template <class F> static int framesUntil(F done, int limit) {
@@ -133,7 +135,8 @@ protected:
     int played(const std::string& suffix) const {
         int n = 0;
         for (const std::string& f : sound->files("playEffect"))
-            if (f.size() >= suffix.size() && f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0) ++n;
+            if (f.size() >= suffix.size() && f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0)
+                ++n;
         return n;
     }
 
