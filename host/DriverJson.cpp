@@ -57,7 +57,9 @@ bool isWholeNumber(const std::string& s) {
     return true;
 }
 
-bool isPlainEngineClass(const std::string& c) { return c == "Layer" || c == "LayerColor" || c == "Menu"; }
+bool isPlainEngineClass(const std::string& c) {
+    return c == "Layer" || c == "LayerColor" || c == "Menu";
+}
 } // namespace
 
 std::string jsonNumber(double v) {
@@ -88,7 +90,8 @@ std::string stateJson() {
     out += ",\"time\":" + jsonNumber(d.elapsedTime());
     std::string scene = runningSceneClass();
     out += ",\"scene\":" + (scene.empty() ? std::string("null") : jsonQuote(scene));
-    for (const auto& p : eng::DriverHooks::instance().collectState()) out += "," + jsonQuote(p.first) + ":" + p.second;
+    for (const auto& p : eng::DriverHooks::instance().collectState())
+        out += "," + jsonQuote(p.first) + ":" + p.second;
     out += '}';
     return out;
 }
@@ -100,7 +103,9 @@ std::string nodeJson(eng::Node* node) {
     return out;
 }
 
-std::string nodesJson() { return "{\"scene\":" + nodeJson(eng::Director::instance().runningScene()) + "}"; }
+std::string nodesJson() {
+    return "{\"scene\":" + nodeJson(eng::Director::instance().runningScene()) + "}";
+}
 
 std::string settingsJson() {
     std::string out = "{";
@@ -110,9 +115,15 @@ std::string settingsJson() {
         first = false;
         out += jsonQuote(e.key) + ":";
         switch (e.type) {
-        case eng::SettingsStore::Type::Int: out += isWholeNumber(e.text) ? e.text : jsonQuote(e.text); break;
-        case eng::SettingsStore::Type::Bool: out += e.text == "true" ? "true" : "false"; break;
-        case eng::SettingsStore::Type::String: out += jsonQuote(e.text); break;
+        case eng::SettingsStore::Type::Int:
+            out += isWholeNumber(e.text) ? e.text : jsonQuote(e.text);
+            break;
+        case eng::SettingsStore::Type::Bool:
+            out += e.text == "true" ? "true" : "false";
+            break;
+        case eng::SettingsStore::Type::String:
+            out += jsonQuote(e.text);
+            break;
         }
     }
     out += '}';

@@ -56,7 +56,8 @@ std::string HostOptions::usage() {
            "  --help            this text\n";
 }
 
-HostOptions::Result HostOptions::parse(const std::vector<std::string>& args, HostOptions& o, std::string& error) {
+HostOptions::Result HostOptions::parse(const std::vector<std::string>& args, HostOptions& o,
+                                       std::string& error) {
     o = HostOptions();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -93,23 +94,28 @@ HostOptions::Result HostOptions::parse(const std::vector<std::string>& args, Hos
             o.data = value;
         } else if (name == "--lang") {
             if (!takeValue()) return Result::Error;
-            if (value != "en" && value != "fr") return error = "--lang takes en or fr, not '" + value + "'", Result::Error;
+            if (value != "en" && value != "fr")
+                return error = "--lang takes en or fr, not '" + value + "'", Result::Error;
             o.lang = value;
         } else if (name == "--frame-size") {
             if (!takeValue()) return Result::Error;
             if (!parseSize(value, o.frameWidth, o.frameHeight))
-                return error = "--frame-size takes WIDTHxHEIGHT in pixels, not '" + value + "'", Result::Error;
+                return error = "--frame-size takes WIDTHxHEIGHT in pixels, not '" + value + "'",
+                       Result::Error;
         } else if (name == "--seed") {
             if (!takeValue()) return Result::Error;
-            if (!parseSeed(value, o.seed)) return error = "--seed takes a number 0..4294967295, not '" + value + "'", Result::Error;
+            if (!parseSeed(value, o.seed))
+                return error = "--seed takes a number 0..4294967295, not '" + value + "'", Result::Error;
             o.hasSeed = true;
         } else if (name == "--editor-server") {
             if (!takeValue()) return Result::Error;
-            if (value.empty()) return error = "--editor-server needs an address (http://host:port)", Result::Error;
+            if (value.empty())
+                return error = "--editor-server needs an address (http://host:port)", Result::Error;
             o.editorServer = value;
         } else if (name == "--script") {
             if (!takeValue()) return Result::Error;
-            if (value.empty()) return error = "--script needs a file (or - for standard input)", Result::Error;
+            if (value.empty())
+                return error = "--script needs a file (or - for standard input)", Result::Error;
             o.script = value;
             o.headless = true;
         } else {
@@ -140,6 +146,8 @@ std::string findAssets(const std::string& binaryDir) {
     return "";
 }
 
-std::string desktopLanguage() { return eng::Application::currentLanguage() == "fr" ? "fr" : "en"; }
+std::string desktopLanguage() {
+    return eng::Application::currentLanguage() == "fr" ? "fr" : "en";
+}
 
 } // namespace noctelle

@@ -10,15 +10,15 @@
 namespace noctelle {
 
 struct HostOptions {
-    std::string assets;   // "" = look for them (see findAssets)
-    std::string data;     // "" = the engine's default writable folder
-    std::string lang;     // "en" or "fr"; "" = the desktop's language
-    int frameWidth = 0, frameHeight = 0;  // 0 = the window's pixel size (1136 x 640 headless)
+    std::string assets;                  // "" = look for them (see findAssets)
+    std::string data;                    // "" = the engine's default writable folder
+    std::string lang;                    // "en" or "fr"; "" = the desktop's language
+    int frameWidth = 0, frameHeight = 0; // 0 = the window's pixel size (1136 x 640 headless)
     bool hasSeed = false;
     uint32_t seed = 0;
     bool headless = false;
-    std::string script;   // FILE, or "-" for standard input; implies headless
-    std::string editorServer;  // level-editor server base address; "" = $NOCTELLE_EDITOR_SERVER
+    std::string script;       // FILE, or "-" for standard input; implies headless
+    std::string editorServer; // level-editor server base address; "" = $NOCTELLE_EDITOR_SERVER
     bool help = false;
 
     enum class Result { Ok, Help, Error };

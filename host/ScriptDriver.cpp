@@ -16,7 +16,9 @@ namespace noctelle {
 
 namespace {
 
-std::string errorJson(const std::string& message) { return "{\"error\":" + jsonQuote(message) + "}"; }
+std::string errorJson(const std::string& message) {
+    return "{\"error\":" + jsonQuote(message) + "}";
+}
 
 // A `set` value: a whole number that fits an int, true/false, or else the text itself.
 void storeValue(const std::string& key, const std::string& value) {
@@ -45,7 +47,8 @@ ScriptDriver::~ScriptDriver() = default;
 
 void ScriptDriver::frames(int n) {
     eng::Director& d = eng::Director::instance();
-    for (int i = 0; i < n && !d.isEnded(); ++i) d.step(kFrameDt);
+    for (int i = 0; i < n && !d.isEnded(); ++i)
+        d.step(kFrameDt);
 }
 
 bool ScriptDriver::fail(const ScriptCommand& c, const std::string& message) {
@@ -54,7 +57,9 @@ bool ScriptDriver::fail(const ScriptCommand& c, const std::string& message) {
     return false;
 }
 
-void ScriptDriver::answer(const std::string& json) { out_ << json << '\n' << std::flush; }
+void ScriptDriver::answer(const std::string& json) {
+    out_ << json << '\n' << std::flush;
+}
 
 void ScriptDriver::touch(eng::TouchPhase phase, float x, float y) {
     // Delivered at the start of the frame that follows, like a finger between two frames.
@@ -71,7 +76,8 @@ int ScriptDriver::run(std::istream& in, const std::string& name) {
         ++number;
         ScriptCommand c;
         switch (ScriptParser::parseLine(line, number, c, error)) {
-        case ScriptParser::Result::Empty: continue;
+        case ScriptParser::Result::Empty:
+            continue;
         case ScriptParser::Result::Error:
             c.line = number;
             fail(c, error);
@@ -80,7 +86,7 @@ int ScriptDriver::run(std::istream& in, const std::string& name) {
             if (!execute(c)) return exitCode_;
             break;
         }
-        if (eng::Director::instance().isEnded()) break;  // the game ended itself
+        if (eng::Director::instance().isEnded()) break; // the game ended itself
     }
     return exitCode_;
 }
@@ -91,11 +97,21 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
     eng::DriverHooks& hooks = eng::DriverHooks::instance();
     switch (c.kind) {
     case K::Frames:
-    case K::Wait: frames(c.count); break;
-    case K::Down: touch(P::Began, c.x1, c.y1); break;
-    case K::Move: touch(P::Moved, c.x1, c.y1); break;
-    case K::Up: touch(P::Ended, c.x1, c.y1); break;
-    case K::Cancel: touch(P::Cancelled, c.x1, c.y1); break;
+    case K::Wait:
+        frames(c.count);
+        break;
+    case K::Down:
+        touch(P::Began, c.x1, c.y1);
+        break;
+    case K::Move:
+        touch(P::Moved, c.x1, c.y1);
+        break;
+    case K::Up:
+        touch(P::Ended, c.x1, c.y1);
+        break;
+    case K::Cancel:
+        touch(P::Cancelled, c.x1, c.y1);
+        break;
     case K::Tap:
         touch(P::Began, c.x1, c.y1);
         touch(P::Ended, c.x1, c.y1);
@@ -112,8 +128,12 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
         eng::Director::instance().queueBackKey();
         frames(1);
         break;
-    case K::Background: eng::AppLifecycle::instance().enterBackground(); break;
-    case K::Foreground: eng::AppLifecycle::instance().enterForeground(); break;
+    case K::Background:
+        eng::AppLifecycle::instance().enterBackground();
+        break;
+    case K::Foreground:
+        eng::AppLifecycle::instance().enterForeground();
+        break;
     case K::Screenshot: {
         if (!frame_) frame_ = std::make_unique<eng::OffscreenFrame>();
         if (!frame_->ok()) return fail(c, "screenshot: no software renderer");
@@ -121,12 +141,19 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
         if (!frame_->savePng(c.word)) return fail(c, "screenshot: cannot write " + c.word);
         break;
     }
-    case K::State: answer(stateJson()); break;
-    case K::Nodes: answer(nodesJson()); break;
-    case K::Settings: answer(settingsJson()); break;
+    case K::State:
+        answer(stateJson());
+        break;
+    case K::Nodes:
+        answer(nodesJson());
+        break;
+    case K::Settings:
+        answer(settingsJson());
+        break;
     case K::Set:
         storeValue(c.word, c.value);
-        if (!eng::SettingsStore::instance().flush()) return fail(c, "set: the settings store could not be written");
+        if (!eng::SettingsStore::instance().flush())
+            return fail(c, "set: the settings store could not be written");
         break;
     case K::Text:
         if (!hooks.textHook()) {
@@ -153,7 +180,8 @@ bool ScriptDriver::execute(const ScriptCommand& c) {
         if (!why.empty()) return fail(c, "goto " + std::to_string(c.count) + ": " + why);
         break;
     }
-    case K::Quit: return false;
+    case K::Quit:
+        return false;
     }
     return true;
 }

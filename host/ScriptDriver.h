@@ -12,12 +12,12 @@
 namespace eng {
 class OffscreenFrame;
 enum class TouchPhase;
-}
+} // namespace eng
 
 namespace noctelle {
 
 class ScriptDriver {
-public:
+  public:
     static constexpr float kFrameDt = 1.f / 60.f;
     // The touch id of the script's finger.
     static constexpr int kTouchId = 0;
@@ -37,7 +37,7 @@ public:
     // Advances n frames of exactly 1/60 s.
     static void frames(int n);
 
-private:
+  private:
     bool fail(const ScriptCommand& c, const std::string& message);
     void answer(const std::string& jsonLine);
     void touch(eng::TouchPhase phase, float x, float y);
@@ -46,7 +46,7 @@ private:
     std::ostream& err_;
     std::string name_ = "script";
     int exitCode_ = 0;
-    std::unique_ptr<eng::OffscreenFrame> frame_;  // made at the first screenshot
+    std::unique_ptr<eng::OffscreenFrame> frame_; // made at the first screenshot
 };
 
 } // namespace noctelle

@@ -8,7 +8,9 @@ namespace noctelle {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 // The line without its comment and surrounding blanks.
 std::string stripComment(const std::string& line) {
@@ -20,8 +22,10 @@ std::string stripComment(const std::string& line) {
         }
     }
     size_t b = 0;
-    while (b < end && isBlank(line[b])) ++b;
-    while (end > b && isBlank(line[end - 1])) --end;
+    while (b < end && isBlank(line[b]))
+        ++b;
+    while (end > b && isBlank(line[end - 1]))
+        --end;
     return line.substr(b, end - b);
 }
 
@@ -29,9 +33,11 @@ std::vector<std::string> split(const std::string& s) {
     std::vector<std::string> out;
     size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && isBlank(s[i])) ++i;
+        while (i < s.size() && isBlank(s[i]))
+            ++i;
         size_t b = i;
-        while (i < s.size() && !isBlank(s[i])) ++i;
+        while (i < s.size() && !isBlank(s[i]))
+            ++i;
         if (i > b) out.push_back(s.substr(b, i - b));
     }
     return out;
@@ -41,10 +47,13 @@ std::vector<std::string> split(const std::string& s) {
 std::string restAfter(const std::string& s, int skip) {
     size_t i = 0;
     for (int w = 0; w < skip; ++w) {
-        while (i < s.size() && isBlank(s[i])) ++i;
-        while (i < s.size() && !isBlank(s[i])) ++i;
+        while (i < s.size() && isBlank(s[i]))
+            ++i;
+        while (i < s.size() && !isBlank(s[i]))
+            ++i;
     }
-    while (i < s.size() && isBlank(s[i])) ++i;
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
     return s.substr(i);
 }
 
@@ -71,7 +80,8 @@ bool toInt(const std::string& s, long lo, long hi, int& out) {
 
 } // namespace
 
-ScriptParser::Result ScriptParser::parseLine(const std::string& raw, int lineNumber, ScriptCommand& c, std::string& error) {
+ScriptParser::Result ScriptParser::parseLine(const std::string& raw, int lineNumber, ScriptCommand& c,
+                                             std::string& error) {
     std::string line = stripComment(raw);
     if (line.empty()) return Result::Empty;
     std::vector<std::string> t = split(line);
@@ -97,24 +107,31 @@ ScriptParser::Result ScriptParser::parseLine(const std::string& raw, int lineNum
     if (name == "frames") {
         if (!arity(1, "frames N")) return Result::Error;
         c.kind = K::Frames;
-        if (!toInt(t[1], 0, kMaxFrames, c.count)) return fail("frames takes a whole number 0.." + std::to_string(kMaxFrames));
+        if (!toInt(t[1], 0, kMaxFrames, c.count))
+            return fail("frames takes a whole number 0.." + std::to_string(kMaxFrames));
     } else if (name == "wait") {
         if (!arity(1, "wait SECONDS")) return Result::Error;
         c.kind = K::Wait;
         float s = 0;
-        if (!toFloat(t[1], s) || s < 0 || s * 60.f > float(kMaxFrames)) return fail("wait takes seconds (0 or more)");
+        if (!toFloat(t[1], s) || s < 0 || s * 60.f > float(kMaxFrames))
+            return fail("wait takes seconds (0 or more)");
         c.count = int(std::lround(double(s) * 60.0));
     } else if (name == "down" || name == "move" || name == "up" || name == "cancel" || name == "tap") {
         if (!arity(2, (name + " X Y").c_str())) return Result::Error;
-        c.kind = name == "down" ? K::Down : name == "move" ? K::Move : name == "up" ? K::Up : name == "cancel" ? K::Cancel : K::Tap;
+        c.kind = name == "down"     ? K::Down
+                 : name == "move"   ? K::Move
+                 : name == "up"     ? K::Up
+                 : name == "cancel" ? K::Cancel
+                                    : K::Tap;
         if (!point(1, c.x1, c.y1)) return Result::Error;
     } else if (name == "drag") {
         if (!arity(5, "drag X1 Y1 X2 Y2 N")) return Result::Error;
         c.kind = K::Drag;
         if (!point(1, c.x1, c.y1) || !point(3, c.x2, c.y2)) return Result::Error;
-        if (!toInt(t[5], 1, kMaxMoves, c.count)) return fail("drag takes 1.." + std::to_string(kMaxMoves) + " moves");
-    } else if (name == "back" || name == "background" || name == "foreground" || name == "state" || name == "nodes" ||
-               name == "settings" || name == "quit") {
+        if (!toInt(t[5], 1, kMaxMoves, c.count))
+            return fail("drag takes 1.." + std::to_string(kMaxMoves) + " moves");
+    } else if (name == "back" || name == "background" || name == "foreground" || name == "state" ||
+               name == "nodes" || name == "settings" || name == "quit") {
         if (!arity(0, name.c_str())) return Result::Error;
         c.kind = name == "back"         ? K::Back
                  : name == "background" ? K::Background
@@ -136,7 +153,7 @@ ScriptParser::Result ScriptParser::parseLine(const std::string& raw, int lineNum
         if (t.size() < 3) return fail("expected: set KEY VALUE");
         c.word = t[1];
         c.value = restAfter(line, 2);
-        if (c.value == "\"\"") c.value.clear();  // the way to write an empty string
+        if (c.value == "\"\"") c.value.clear(); // the way to write an empty string
     } else if (name == "open-level") {
         c.kind = K::OpenLevel;
         if (t.size() == 3 && t[2] == "tutorial")

@@ -2,4 +2,6 @@
 #include "core/AppDelegate.h"
 #include "host/HostMain.h"
 
-int main(int argc, char** argv) { return noctelle::runHost(argc, argv, noctelle::createGameApplication); }
+int main(int argc, char** argv) {
+    return noctelle::runHost(argc, argv, noctelle::createGameApplication);
+}

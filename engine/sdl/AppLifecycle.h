@@ -7,7 +7,7 @@
 namespace eng {
 
 class AppLifecycle {
-public:
+  public:
     static AppLifecycle& instance();
 
     // Repeated calls without the opposite one in between do nothing.
@@ -17,7 +17,7 @@ public:
     // Back to the foreground state without telling anyone (tests, a new run).
     void reset() { background_ = false; }
 
-private:
+  private:
     AppLifecycle() = default;
     bool background_ = false;
 };

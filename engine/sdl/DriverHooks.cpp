@@ -20,8 +20,9 @@ void DriverHooks::registerStateProvider(const std::string& name, StateProvider p
 }
 
 void DriverHooks::unregisterStateProvider(const std::string& name) {
-    providers_.erase(std::remove_if(providers_.begin(), providers_.end(), [&](const auto& p) { return p.first == name; }),
-                     providers_.end());
+    providers_.erase(
+        std::remove_if(providers_.begin(), providers_.end(), [&](const auto& p) { return p.first == name; }),
+        providers_.end());
 }
 
 bool DriverHooks::hasStateProvider(const std::string& name) const {

@@ -11,11 +11,11 @@
 namespace eng {
 
 class DriverHooks {
-public:
+  public:
     // Returns one JSON value (usually an object); "" leaves the field out of `state` this time.
     using StateProvider = std::function<std::string()>;
     // Each returns "" on success or a one-line reason it could not be done.
-    using TextHook = std::function<std::string(const std::string& key)>;  // returns the JSON line
+    using TextHook = std::function<std::string(const std::string& key)>; // returns the JSON line
     using OpenLevelHook = std::function<std::string(const std::string& file, bool tutorial)>;
     using GotoHook = std::function<std::string(int sceneId)>;
 
@@ -39,7 +39,7 @@ public:
     // Drops every provider and hook (tests, end of the program).
     void clear();
 
-private:
+  private:
     DriverHooks() = default;
     std::vector<std::pair<std::string, StateProvider>> providers_;
     TextHook text_;

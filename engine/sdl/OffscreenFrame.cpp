@@ -11,7 +11,8 @@
 
 namespace eng {
 
-OffscreenFrame::OffscreenFrame(int width, int height) : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
+OffscreenFrame::OffscreenFrame(int width, int height)
+    : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) return;
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -19,7 +20,7 @@ OffscreenFrame::OffscreenFrame(int width, int height) : width_(width > 0 ? width
 }
 
 OffscreenFrame::~OffscreenFrame() {
-    drawer_.reset();  // drops the textures' copies before their renderer goes
+    drawer_.reset(); // drops the textures' copies before their renderer goes
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -37,7 +38,7 @@ void OffscreenFrame::renderRunningScene() {
 Color4B OffscreenFrame::pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
     const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
-    const Uint8* p = row + x * 4;  // RGBA32: bytes R, G, B, A
+    const Uint8* p = row + x * 4; // RGBA32: bytes R, G, B, A
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 

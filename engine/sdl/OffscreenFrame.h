@@ -16,7 +16,7 @@ class RenderQueue;
 class SdlRenderer;
 
 class OffscreenFrame {
-public:
+  public:
     explicit OffscreenFrame(int width = 1136, int height = 640);
     ~OffscreenFrame();
     OffscreenFrame(const OffscreenFrame&) = delete;
@@ -36,7 +36,7 @@ public:
     // Writes the surface as a PNG; false (with a message on stderr) when it cannot.
     bool savePng(const std::string& path) const;
 
-private:
+  private:
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -2,7 +2,9 @@
 
 namespace eng {
 
-void PointerMapper::setView(const Size& design, const Size& pixels) { fit_ = ViewFit::showAll(design, pixels); }
+void PointerMapper::setView(const Size& design, const Size& pixels) {
+    fit_ = ViewFit::showAll(design, pixels);
+}
 
 bool PointerMapper::insideView(const Vec2& p) const {
     const Rect& v = fit_.viewport;
@@ -28,6 +30,8 @@ bool PointerMapper::release(int id, const Vec2& pixel, Vec2& design) {
     return true;
 }
 
-bool PointerMapper::cancel(int id, const Vec2& pixel, Vec2& design) { return release(id, pixel, design); }
+bool PointerMapper::cancel(int id, const Vec2& pixel, Vec2& design) {
+    return release(id, pixel, design);
+}
 
 } // namespace eng

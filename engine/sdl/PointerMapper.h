@@ -12,7 +12,7 @@
 namespace eng {
 
 class PointerMapper {
-public:
+  public:
     // The design area and the output size in pixels (call again whenever the window changes).
     void setView(const Size& design, const Size& pixels);
     const ViewFit& fit() const { return fit_; }
@@ -31,7 +31,7 @@ public:
     void forgetAll() { down_.clear(); }
     bool isDown(int id) const { return down_.count(id) != 0; }
 
-private:
+  private:
     ViewFit fit_;
     std::set<int> down_;
 };

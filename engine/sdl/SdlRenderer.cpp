@@ -36,7 +36,7 @@ bool isQuarterTurnedRectangle(const SDL_Vertex v[4]) {
 int softwareGrid(const SDL_Vertex v[4], float texW, float texH) {
     float ax = v[1].position.x - v[0].position.x, ay = v[1].position.y - v[0].position.y;
     float bx = v[3].position.x - v[0].position.x, by = v[3].position.y - v[0].position.y;
-    double area = std::fabs(double(ax) * by - double(ay) * bx);  // the whole quad, in pixels
+    double area = std::fabs(double(ax) * by - double(ay) * bx); // the whole quad, in pixels
     double maxTex = 1;
     for (int i = 0; i < 4; ++i)
         maxTex = std::max({maxTex, double(v[i].tex_coord.x * texW), double(v[i].tex_coord.y * texH)});
@@ -63,7 +63,8 @@ SDL_Vertex lerpCorner(const SDL_Vertex v[4], float u, float w) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present) : renderer_(renderer), present_(present) {
     SDL_RendererInfo info;
-    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    software_ =
+        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 void SdlRenderer::drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid) {
@@ -82,7 +83,8 @@ void SdlRenderer::drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid) {
     std::vector<SDL_Vertex> grid_v;
     grid_v.reserve(size_t((grid + 1) * (grid + 1)));
     for (int j = 0; j <= grid; ++j)
-        for (int i = 0; i <= grid; ++i) grid_v.push_back(lerpCorner(v, float(i) / grid, float(j) / grid));
+        for (int i = 0; i <= grid; ++i)
+            grid_v.push_back(lerpCorner(v, float(i) / grid, float(j) / grid));
     for (int j = 0; j < grid; ++j)
         for (int i = 0; i < grid; ++i) {
             int a = j * (grid + 1) + i;
@@ -92,7 +94,9 @@ void SdlRenderer::drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid) {
         }
 }
 
-SdlRenderer::~SdlRenderer() { Texture::dropAllBackendHandles(this); }
+SdlRenderer::~SdlRenderer() {
+    Texture::dropAllBackendHandles(this);
+}
 
 SDL_Texture* SdlRenderer::gpuTexture(Texture* t) {
     if (void* h = t->backendHandle(this)) return static_cast<SDL_Texture*>(h);

@@ -14,7 +14,7 @@ namespace eng {
 class Texture;
 
 class SdlRenderer : public Renderer {
-public:
+  public:
     // The SDL renderer is not owned; it must outlive this object. present=false leaves the
     // frame in the target (screenshots read it back instead of showing it).
     explicit SdlRenderer(SDL_Renderer* renderer, bool present = true);
@@ -31,7 +31,7 @@ public:
     // GPU textures made so far (one per engine texture, made on first use).
     int texturesMade() const { return made_; }
 
-private:
+  private:
     SDL_Texture* gpuTexture(Texture* t);
     // One quad as triangles; grid > 1 cuts it into grid x grid cells first.
     void drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid);

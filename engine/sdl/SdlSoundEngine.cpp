@@ -13,7 +13,9 @@ namespace eng {
 namespace {
 constexpr int kChannels = 32;
 
-int mixVolume(float v) { return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+int mixVolume(float v) {
+    return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
+}
 
 // Each missing name is reported once, so a scene that plays it every frame does not flood stderr.
 void reportMissing(const std::string& name) {
@@ -40,8 +42,10 @@ std::unique_ptr<SdlSoundEngine> SdlSoundEngine::open() {
 SdlSoundEngine::~SdlSoundEngine() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& c : chunks_) Mix_FreeChunk(c.second);
-    for (auto& m : musics_) Mix_FreeMusic(m.second);
+    for (auto& c : chunks_)
+        Mix_FreeChunk(c.second);
+    for (auto& m : musics_)
+        Mix_FreeMusic(m.second);
     Mix_CloseAudio();
     Mix_Quit();
 }
@@ -51,7 +55,9 @@ std::vector<std::string> SdlSoundEngine::soundFileCandidates(const std::string& 
     if (name.empty()) return out;
     size_t slash = name.find_last_of('/');
     size_t dot = name.find_last_of('.');
-    std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? name.substr(0, dot) : name;
+    std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                           ? name.substr(0, dot)
+                           : name;
     for (const char* ext : {".ogg", ".wav", ".mp3"}) {
         std::string c = base + ext;
         if (c != name) out.push_back(c);
@@ -98,7 +104,9 @@ Mix_Music* SdlSoundEngine::music(const std::string& file) {
     return nullptr;
 }
 
-void SdlSoundEngine::preloadBackgroundMusic(const std::string& file) { music(file); }
+void SdlSoundEngine::preloadBackgroundMusic(const std::string& file) {
+    music(file);
+}
 
 void SdlSoundEngine::playBackgroundMusic(const std::string& file, bool loop) {
     Mix_Music* m = music(file);
@@ -124,14 +132,18 @@ void SdlSoundEngine::resumeBackgroundMusic() {
     musicPaused_ = false;
 }
 
-bool SdlSoundEngine::isBackgroundMusicPlaying() { return Mix_PlayingMusic() && !musicPaused_ && !Mix_PausedMusic(); }
+bool SdlSoundEngine::isBackgroundMusicPlaying() {
+    return Mix_PlayingMusic() && !musicPaused_ && !Mix_PausedMusic();
+}
 
 void SdlSoundEngine::setBackgroundMusicVolume(float v) {
     musicVolume_ = std::clamp(v, 0.f, 1.f);
     Mix_VolumeMusic(mixVolume(musicVolume_));
 }
 
-void SdlSoundEngine::preloadEffect(const std::string& file) { chunk(file); }
+void SdlSoundEngine::preloadEffect(const std::string& file) {
+    chunk(file);
+}
 
 unsigned int SdlSoundEngine::playEffect(const std::string& file, bool loop) {
     Mix_Chunk* c = chunk(file);
@@ -139,7 +151,7 @@ unsigned int SdlSoundEngine::playEffect(const std::string& file, bool loop) {
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0 || ch >= int(channelIds_.size())) return 0;
     Mix_Volume(ch, mixVolume(effectsVolume_));
-    if (++lastId_ == 0) ++lastId_;  // 0 means "nothing played"
+    if (++lastId_ == 0) ++lastId_; // 0 means "nothing played"
     channelIds_[size_t(ch)] = lastId_;
     return lastId_;
 }
@@ -166,8 +178,12 @@ void SdlSoundEngine::stopAllEffects() {
     std::fill(channelIds_.begin(), channelIds_.end(), 0u);
 }
 
-void SdlSoundEngine::pauseAllEffects() { Mix_Pause(-1); }
-void SdlSoundEngine::resumeAllEffects() { Mix_Resume(-1); }
+void SdlSoundEngine::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void SdlSoundEngine::resumeAllEffects() {
+    Mix_Resume(-1);
+}
 
 void SdlSoundEngine::unloadEffect(const std::string& file) {
     auto it = chunks_.find(file);

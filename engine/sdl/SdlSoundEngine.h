@@ -16,7 +16,7 @@ typedef struct _Mix_Music Mix_Music;
 namespace eng {
 
 class SdlSoundEngine : public SoundEngine {
-public:
+  public:
     // Opens the audio device (SDL audio + mixer); nullptr when there is none.
     static std::unique_ptr<SdlSoundEngine> open();
     ~SdlSoundEngine() override;
@@ -52,14 +52,14 @@ public:
     // Whether the effect with this id is still sounding (tests).
     bool isEffectPlaying(unsigned int id) const;
 
-private:
+  private:
     SdlSoundEngine() = default;
     Mix_Chunk* chunk(const std::string& file);
     Mix_Music* music(const std::string& file);
 
-    std::map<std::string, Mix_Chunk*> chunks_;  // by the name the game asked for
+    std::map<std::string, Mix_Chunk*> chunks_; // by the name the game asked for
     std::map<std::string, Mix_Music*> musics_;
-    std::vector<unsigned int> channelIds_;      // id last played on each channel
+    std::vector<unsigned int> channelIds_; // id last played on each channel
     unsigned int lastId_ = 0;
     float musicVolume_ = 1.f, effectsVolume_ = 1.f;
     bool musicPaused_ = false;

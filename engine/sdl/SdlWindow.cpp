@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/Director.h"
+#include "engine/RenderQueue.h"
 #include "engine/TouchDispatcher.h"
 #include "engine/sdl/AppLifecycle.h"
 #include "engine/sdl/SdlRenderer.h"
@@ -59,8 +60,6 @@ bool SdlWindow::open(const Config& config) {
         std::fprintf(stderr, "window: no renderer (%s)\n", SDL_GetError());
         return false;
     }
-    SDL_RendererInfo info;
-    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     drawer_ = std::make_unique<SdlRenderer>(renderer_);
     forcedFrame_ = config.frameSize;
     refreshView();
@@ -106,7 +105,8 @@ int SdlWindow::fingerId(long long f, bool create) {
     int id = 1;
     for (;; ++id) {
         bool used = false;
-        for (auto& kv : fingers_) used = used || kv.second == id;
+        for (auto& kv : fingers_)
+            used = used || kv.second == id;
         if (!used) break;
     }
     fingers_[f] = id;
@@ -117,11 +117,18 @@ bool SdlWindow::handleEvent(const SDL_Event& e) {
     Director& d = Director::instance();
     Vec2 design;
     switch (e.type) {
-    case SDL_QUIT: return false;
+    case SDL_QUIT:
+        return false;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: refreshView(); break;
+        case SDL_WINDOWEVENT_RESIZED:
+            refreshView();
+            redrawIfPaused();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            redrawIfPaused();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -131,9 +138,13 @@ bool SdlWindow::handleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_SHOWN: AppLifecycle::instance().enterForeground(); break;
-        case SDL_WINDOWEVENT_CLOSE: return false;
-        default: break;
+        case SDL_WINDOWEVENT_SHOWN:
+            AppLifecycle::instance().enterForeground();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            return false;
+        default:
+            break;
         }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
@@ -141,7 +152,9 @@ bool SdlWindow::handleEvent(const SDL_Event& e) {
         fingers_.clear();
         AppLifecycle::instance().enterBackground();
         break;
-    case SDL_APP_DIDENTERFOREGROUND: AppLifecycle::instance().enterForeground(); break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        AppLifecycle::instance().enterForeground();
+        break;
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) d.queueBackKey();
@@ -167,7 +180,7 @@ bool SdlWindow::handleEvent(const SDL_Event& e) {
     case SDL_FINGERUP: {
         int pw = 1, ph = 1;
         if (renderer_) SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-        Vec2 px(e.tfinger.x * float(pw), e.tfinger.y * float(ph));  // fingers come in 0..1 of the window
+        Vec2 px(e.tfinger.x * float(pw), e.tfinger.y * float(ph)); // fingers come in 0..1 of the window
         long long f = static_cast<long long>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
             int id = fingerId(f, true);
@@ -187,9 +200,19 @@ bool SdlWindow::handleEvent(const SDL_Event& e) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return true;
+}
+
+void SdlWindow::redrawIfPaused() {
+    // A stopped game draws no frames; the window still has to show it after being uncovered.
+    Director& d = Director::instance();
+    if (!drawer_ || !d.isAnimationStopped() || d.isEnded() || !d.runningScene()) return;
+    RenderQueue q;
+    d.buildRenderQueue(q);
+    drawer_->draw(q);
 }
 
 void SdlWindow::run() {
@@ -202,7 +225,8 @@ void SdlWindow::run() {
         bool quit = false;
         // While the game sleeps in the background, wait for events instead of spinning.
         if (d.isAnimationStopped() && SDL_WaitEventTimeout(&e, 100)) quit = !handleEvent(e);
-        while (!quit && SDL_PollEvent(&e)) quit = !handleEvent(e);
+        while (!quit && SDL_PollEvent(&e))
+            quit = !handleEvent(e);
         if (quit) {
             d.end();
             break;
@@ -217,12 +241,11 @@ void SdlWindow::run() {
         wasStopped = false;
         last = now;
         d.step(frameDt(seconds));
-        if (!vsync_) {
-            // No vsync to pace us: sleep out the rest of the frame interval.
-            double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
-            double left = d.animationInterval() - spent;
-            if (left > 0.001) SDL_Delay(Uint32(left * 1000.0));
-        }
+        // Vsync normally makes the present wait; where it does not (no vsync, or a virtual
+        // display that ignores it), sleep out the rest of the frame interval.
+        double spent = double(SDL_GetPerformanceCounter() - now) / double(freq);
+        double left = d.animationInterval() - spent;
+        if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000.0));
     }
 }
 

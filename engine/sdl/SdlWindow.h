@@ -19,7 +19,7 @@ namespace eng {
 class SdlRenderer;
 
 class SdlWindow {
-public:
+  public:
     static constexpr float kMaxFrameDt = 1.f / 20.f;
 
     struct Config {
@@ -53,17 +53,17 @@ public:
     void toggleFullscreen();
     SDL_Window* sdlWindow() const { return window_; }
 
-private:
+  private:
     Vec2 windowToPixels(float x, float y) const;
     int fingerId(long long sdlFinger, bool create);
+    void redrawIfPaused();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderer> drawer_;
     PointerMapper pointers_;
     Size forcedFrame_;
-    bool vsync_ = false;
-    std::map<long long, int> fingers_;  // SDL finger -> touch id (1, 2, ...; the mouse is 0)
+    std::map<long long, int> fingers_; // SDL finger -> touch id (1, 2, ...; the mouse is 0)
 };
 
 } // namespace eng

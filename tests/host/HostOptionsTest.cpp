@@ -18,7 +18,8 @@ HostOptions parse(const std::vector<std::string>& args, R expected = R::Ok) {
 }
 
 TEST(HostOptions, ReadsEveryOption) {
-    HostOptions o = parse({"--assets", "/a", "--data=/d", "--lang", "fr", "--frame-size", "2048x1536", "--seed", "42"});
+    HostOptions o =
+        parse({"--assets", "/a", "--data=/d", "--lang", "fr", "--frame-size", "2048x1536", "--seed", "42"});
     EXPECT_EQ(o.assets, "/a");
     EXPECT_EQ(o.data, "/d");
     EXPECT_EQ(o.lang, "fr");
@@ -77,7 +78,8 @@ TEST(HostOptions, FindsAssetsNextToTheBinaryFirst) {
     // With nothing beside the binary, the source tree's assets are the last resort.
     std::string fallback = noctelle::findAssets(dir + "/nowhere");
     EXPECT_TRUE(fallback == NOCTELLE_INSTALL_ASSETS || fallback == NOCTELLE_SOURCE_ASSETS) << fallback;
-    if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {}
+    if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
+    }
 }
 
 } // namespace

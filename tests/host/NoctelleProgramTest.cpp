@@ -12,7 +12,7 @@
 namespace {
 
 class NoctelleProgram : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bin = std::string(NOCTELLE_BIN_DIR) + "/noctelle";
         if (!std::ifstream(bin)) GTEST_SKIP() << "the noctelle program is not built";
@@ -21,13 +21,14 @@ protected:
         ASSERT_FALSE(dir.empty());
     }
     void TearDown() override {
-        if (!dir.empty() && std::system(("rm -rf '" + dir + "'").c_str()) != 0) {}
+        if (!dir.empty() && std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
+        }
     }
     // Runs the program with `args` (and `input` on standard input); returns its exit code.
     int run(const std::string& args, const std::string& input = "") {
         std::ofstream(dir + "/in.txt") << input;
-        std::string cmd = "'" + bin + "' " + args + " < '" + dir + "/in.txt' > '" + dir + "/out.txt' 2> '" + dir +
-                          "/err.txt'";
+        std::string cmd = "'" + bin + "' " + args + " < '" + dir + "/in.txt' > '" + dir + "/out.txt' 2> '" +
+                          dir + "/err.txt'";
         int status = std::system(cmd.c_str());
         out = slurp(dir + "/out.txt");
         err = slurp(dir + "/err.txt");
@@ -44,14 +45,17 @@ protected:
         s << f.rdbuf();
         return s.str();
     }
-    std::string headless() const { return "--headless --data '" + dir + "/data' --assets '" NOCTELLE_SOURCE_ASSETS "'"; }
+    std::string headless() const {
+        return "--headless --data '" + dir + "/data' --assets '" NOCTELLE_SOURCE_ASSETS "'";
+    }
 
     std::string bin, dir, out, err;
 };
 
 TEST_F(NoctelleProgram, HeadlessScriptWritesAScreenshotOfTheRunningScene) {
     std::string png = dir + "/shot.png";
-    ASSERT_EQ(run(headless() + " --script '" + script("frames 10\nscreenshot " + png + "\nstate\n") + "'"), 0) << err;
+    ASSERT_EQ(run(headless() + " --script '" + script("frames 10\nscreenshot " + png + "\nstate\n") + "'"), 0)
+        << err;
     EXPECT_EQ(out.rfind("{\"frame\":10,", 0), 0u) << out;
     SDL_Surface* s = IMG_Load(png.c_str());
     ASSERT_NE(s, nullptr) << IMG_GetError();

@@ -29,14 +29,14 @@ namespace {
 
 // The screen of these tests: a layer of its own class with a 100 x 50 menu item at (300, 200).
 class TestScreen : public eng::Layer {
-public:
+  public:
     static TestScreen* create() { return eng::autoreleased(new TestScreen); }
     std::string className() const override { return "TestScreen"; }
 };
 
 // Counts the moves of the touches that reach it (below the menu).
 class DragLayer : public eng::Layer {
-public:
+  public:
     static DragLayer* create() {
         auto* l = new DragLayer;
         l->setTouchEnabled(true);
@@ -55,7 +55,7 @@ public:
 };
 
 class CountingApp : public eng::Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++background; }
     void applicationWillEnterForeground() override { ++foreground; }
@@ -63,7 +63,7 @@ public:
 };
 
 class ScriptDriverTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::instance().reset();
         eng::DriverHooks::instance().clear();
@@ -80,9 +80,8 @@ protected:
         screen->addChild(drag);
         eng::MenuItem* item = eng::MenuItem::create([this](eng::Ref*) {
             ++presses;
-            eng::DriverHooks::instance().registerStateProvider("TestScreen", [this] {
-                return "{\"presses\":" + std::to_string(presses) + "}";
-            });
+            eng::DriverHooks::instance().registerStateProvider(
+                "TestScreen", [this] { return "{\"presses\":" + std::to_string(presses) + "}"; });
         });
         item->setContentSize(eng::Size(100, 50));
         item->setPosition(300, 200);
@@ -98,7 +97,8 @@ protected:
         eng::Director::instance().reset();
         eng::AutoreleasePool::instance().drain();
         eng::SettingsStore::instance().close();
-        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {}
+        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
+        }
     }
     int run(const std::string& script) {
         out.str("");
@@ -110,7 +110,8 @@ protected:
     std::vector<std::string> lines() const {
         std::vector<std::string> v;
         std::istringstream s(out.str());
-        for (std::string l; std::getline(s, l);) v.push_back(l);
+        for (std::string l; std::getline(s, l);)
+            v.push_back(l);
         return v;
     }
 
@@ -133,7 +134,8 @@ TEST_F(ScriptDriverTest, TapOnAMenuItemRunsItsCallbackAndStateShowsIt) {
     auto l = lines();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], "{\"frame\":1,\"time\":0.01666667,\"scene\":\"TestScreen\"}");
-    EXPECT_EQ(l[1], "{\"frame\":5,\"time\":0.08333334,\"scene\":\"TestScreen\",\"TestScreen\":{\"presses\":1}}")
+    EXPECT_EQ(l[1],
+              "{\"frame\":5,\"time\":0.08333334,\"scene\":\"TestScreen\",\"TestScreen\":{\"presses\":1}}")
         << "each tap is a frame for the press and one for the release";
 }
 
@@ -142,14 +144,15 @@ TEST_F(ScriptDriverTest, DragMovesInEvenStepsAndBackReachesTheLayers) {
     EXPECT_EQ(drag->moves, 4);
     EXPECT_EQ(drag->last, eng::Vec2(700, 400));
     EXPECT_EQ(drag->backs, 1);
-    EXPECT_EQ(eng::Director::instance().frames(), 7u) << "down, four moves, up and the back key: one frame each";
+    EXPECT_EQ(eng::Director::instance().frames(), 7u)
+        << "down, four moves, up and the back key: one frame each";
 }
 
 TEST_F(ScriptDriverTest, ABadLineStopsTheScriptWithItsLineNumber) {
     const struct {
         const char* script;
         const char* says;
-        size_t answers;  // lines answered before the bad one
+        size_t answers; // lines answered before the bad one
     } cases[] = {
         {"frames 1\n\n# note\nfly 3\nstate\n", "test.txt:4: unknown command 'fly'", 0},
         {"tap 1\nstate\n", "test.txt:1: expected: tap X Y", 0},
@@ -166,18 +169,22 @@ TEST_F(ScriptDriverTest, ABadLineStopsTheScriptWithItsLineNumber) {
 }
 
 TEST_F(ScriptDriverTest, NodesAndSettingsDumpWhatTheEngineKnows) {
-    ASSERT_EQ(run("frames 1\nset SoundOn false\nset Best 1200\nset Name two words\nsettings\nnodes\n"), 0) << err.str();
+    ASSERT_EQ(run("frames 1\nset SoundOn false\nset Best 1200\nset Name two words\nsettings\nnodes\n"), 0)
+        << err.str();
     auto l = lines();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], "{\"Best\":1200,\"Name\":\"two words\",\"SoundOn\":false}");
     EXPECT_EQ(eng::SettingsStore::instance().getInt("Best"), 1200);
-    EXPECT_EQ(l[1].rfind("{\"scene\":{\"class\":\"Scene\",\"tag\":-1,\"x\":0,\"y\":0,\"visible\":true,\"opacity\":255,"
-                         "\"children\":[{\"class\":\"TestScreen\"",
-                         0),
-              0u)
+    EXPECT_EQ(
+        l[1].rfind(
+            "{\"scene\":{\"class\":\"Scene\",\"tag\":-1,\"x\":0,\"y\":0,\"visible\":true,\"opacity\":255,"
+            "\"children\":[{\"class\":\"TestScreen\"",
+            0),
+        0u)
         << l[1];
-    EXPECT_NE(l[1].find("{\"class\":\"MenuItem\",\"tag\":-1,\"x\":300,\"y\":200,\"visible\":true,\"opacity\":255}"),
-              std::string::npos)
+    EXPECT_NE(
+        l[1].find("{\"class\":\"MenuItem\",\"tag\":-1,\"x\":300,\"y\":200,\"visible\":true,\"opacity\":255}"),
+        std::string::npos)
         << l[1];
 }
 
@@ -199,11 +206,13 @@ TEST_F(ScriptDriverTest, GameCommandsUseTheHooksOrSayTheyAreMissing) {
     hooks.setGotoHook([&](int id) { return id == 99 ? std::string("no screen has id 99") : std::string(); });
     hooks.registerStateProvider("empty", [] { return std::string(); });
     hooks.registerStateProvider("singleton", [] { return std::string("{\"NextSceneId\":2}"); });
-    EXPECT_EQ(run("frames 1\ntext Play Now\nopen-level M00_01.xml tutorial\ngoto 4\nstate\ngoto 99\nstate\n"), 2);
+    EXPECT_EQ(run("frames 1\ntext Play Now\nopen-level M00_01.xml tutorial\ngoto 4\nstate\ngoto 99\nstate\n"),
+              2);
     l = lines();
     ASSERT_EQ(l.size(), 2u);
     EXPECT_EQ(l[0], "{\"key\":\"Play Now\"}");
-    EXPECT_NE(l[1].find(",\"scene\":\"TestScreen\",\"singleton\":{\"NextSceneId\":2}}"), std::string::npos) << l[1];
+    EXPECT_NE(l[1].find(",\"scene\":\"TestScreen\",\"singleton\":{\"NextSceneId\":2}}"), std::string::npos)
+        << l[1];
     EXPECT_EQ(calls, std::vector<std::string>{"M00_01.xml tutorial"});
     EXPECT_NE(err.str().find("test.txt:6: goto 99: no screen has id 99"), std::string::npos) << err.str();
 }

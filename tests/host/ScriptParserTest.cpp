@@ -13,7 +13,8 @@ namespace {
 ScriptCommand parseOk(const std::string& line) {
     ScriptCommand c;
     std::string error;
-    EXPECT_EQ(ScriptParser::parseLine(line, 7, c, error), ScriptParser::Result::Command) << line << ": " << error;
+    EXPECT_EQ(ScriptParser::parseLine(line, 7, c, error), ScriptParser::Result::Command)
+        << line << ": " << error;
     return c;
 }
 
@@ -43,9 +44,11 @@ TEST(ScriptParser, ReadsEveryCommandWithItsArguments) {
     const struct {
         const char* line;
         K kind;
-    } bare[] = {{"back", K::Back},   {"background", K::Background}, {"foreground", K::Foreground}, {"state", K::State},
-                {"nodes", K::Nodes}, {"settings", K::Settings},     {"quit\r", K::Quit}};
-    for (auto b : bare) EXPECT_EQ(parseOk(b.line).kind, b.kind) << b.line;
+    } bare[] = {{"back", K::Back},   {"background", K::Background}, {"foreground", K::Foreground},
+                {"state", K::State}, {"nodes", K::Nodes},           {"settings", K::Settings},
+                {"quit\r", K::Quit}};
+    for (auto b : bare)
+        EXPECT_EQ(parseOk(b.line).kind, b.kind) << b.line;
 
     c = parseOk("screenshot /tmp/my shots/a.png");
     EXPECT_EQ(c.kind, K::Screenshot);
@@ -69,7 +72,8 @@ TEST(ScriptParser, BlankLinesAndCommentsAreNoCommand) {
     for (const char* line : {"", "   ", "\t\r", "# a comment", "   # indented comment"}) {
         ScriptCommand c;
         std::string error;
-        EXPECT_EQ(ScriptParser::parseLine(line, 1, c, error), ScriptParser::Result::Empty) << "[" << line << "]";
+        EXPECT_EQ(ScriptParser::parseLine(line, 1, c, error), ScriptParser::Result::Empty)
+            << "[" << line << "]";
     }
 }
 

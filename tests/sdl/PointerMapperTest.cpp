@@ -11,10 +11,10 @@ using eng::Vec2;
 namespace {
 
 struct MapCase {
-    float w, h;        // window pixels
-    Vec2 pixel;        // press, origin top-left
+    float w, h; // window pixels
+    Vec2 pixel; // press, origin top-left
     bool taken;
-    Vec2 design;       // where it lands, origin bottom-left
+    Vec2 design; // where it lands, origin bottom-left
 };
 
 TEST(PointerMapper, MapsPressesThroughTheLetterboxAndIgnoresTheBorders) {
@@ -42,8 +42,8 @@ TEST(PointerMapper, MapsPressesThroughTheLetterboxAndIgnoresTheBorders) {
         {1136, 640, {-1, 10}, false, {}},
     };
     for (const MapCase& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)) + " at " + std::to_string(c.pixel.x) +
-                     "," + std::to_string(c.pixel.y));
+        SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)) + " at " +
+                     std::to_string(c.pixel.x) + "," + std::to_string(c.pixel.y));
         PointerMapper m;
         m.setView(Size(1136, 640), Size(c.w, c.h));
         Vec2 d(-1, -1);

@@ -19,7 +19,8 @@ using sdltest::designPixel;
 
 namespace {
 
-constexpr Color4B kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kWhite{255, 255, 255, 255};
+constexpr Color4B kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255},
+    kWhite{255, 255, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
 bool near(const Color4B& a, const Color4B& b, int tol = 4) {
@@ -56,22 +57,32 @@ TEST_F(SdlRendererDraw, ShowsEveryNodeTransformAndLook) {
          [](eng::Node* r) { addSprite(r, sdltest::solidTexture(60, 20, kRed), 200, 320)->setRotation(90); },
          {{200, 345, kRed}, {200, 295, kRed}, {225, 320, kBlack}, {175, 320, kBlack}}},
         {"rotation turns clockwise: the left half goes up",
-         [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(60, 20, kRed, kBlue), 200, 320)->setRotation(90); },
+         [](eng::Node* r) {
+             addSprite(r, sdltest::twoColourTexture(60, 20, kRed, kBlue), 200, 320)->setRotation(90);
+         },
          {{200, 340, kRed}, {200, 300, kBlue}}},
         {"anchor (0,0) puts the bottom-left corner on the position",
-         [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kGreen), 400, 100)->setAnchorPoint(eng::Vec2(0, 0)); },
+         [](eng::Node* r) {
+             addSprite(r, sdltest::solidTexture(40, 40, kGreen), 400, 100)->setAnchorPoint(eng::Vec2(0, 0));
+         },
          {{405, 105, kGreen}, {435, 135, kGreen}, {395, 95, kBlack}, {385, 85, kBlack}}},
         {"tint multiplies the texels",
-         [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setColor(eng::Color3B(255, 0, 0)); },
+         [](eng::Node* r) {
+             addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setColor(eng::Color3B(255, 0, 0));
+         },
          {{568, 320, kRed}}},
         {"opacity blends over what is below",
          [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setOpacity(128); },
          {{568, 320, Color4B{128, 128, 128, 255}}}},
         {"flipX mirrors the picture",
-         [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(40, 20, kRed, kBlue), 568, 320)->setFlipX(true); },
+         [](eng::Node* r) {
+             addSprite(r, sdltest::twoColourTexture(40, 20, kRed, kBlue), 568, 320)->setFlipX(true);
+         },
          {{558, 320, kBlue}, {578, 320, kRed}}},
         {"negative x scale mirrors too",
-         [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(40, 20, kRed, kBlue), 568, 320)->setScaleX(-1); },
+         [](eng::Node* r) {
+             addSprite(r, sdltest::twoColourTexture(40, 20, kRed, kBlue), 568, 320)->setScaleX(-1);
+         },
          {{558, 320, kBlue}, {578, 320, kRed}}},
         {"unflipped reads left to right",
          [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(40, 20, kRed, kBlue), 568, 320); },
@@ -84,22 +95,30 @@ TEST_F(SdlRendererDraw, ShowsEveryNodeTransformAndLook) {
              r->addChild(parent);
              addSprite(parent, sdltest::solidTexture(10, 10, kGreen), 10, 10);
          },
-         {{120, 120, kGreen}, {111, 111, kGreen}, {129, 129, kGreen}, {106, 106, kBlack}, {134, 134, kBlack}}},
+         {{120, 120, kGreen},
+          {111, 111, kGreen},
+          {129, 129, kGreen},
+          {106, 106, kBlack},
+          {134, 134, kBlack}}},
         {"additive quads add their colour",
          [](eng::Node* r) {
              addSprite(r, sdltest::solidTexture(40, 40, kRed), 568, 320);
-             addSprite(r, sdltest::solidTexture(40, 40, kGreen), 568, 320)->setBlendMode(eng::BlendMode::Additive);
+             addSprite(r, sdltest::solidTexture(40, 40, kGreen), 568, 320)
+                 ->setBlendMode(eng::BlendMode::Additive);
          },
          {{568, 320, Color4B{255, 255, 0, 255}}}},
         {"later children draw over earlier ones, higher z over lower",
          [](eng::Node* r) {
              r->addChild(eng::Sprite::createWithTexture(sdltest::solidTexture(40, 40, kBlue)), 5);
              r->addChild(eng::Sprite::createWithTexture(sdltest::solidTexture(40, 40, kRed)), 1);
-             for (eng::Node* c : r->getChildren()) c->setPosition(568, 320);
+             for (eng::Node* c : r->getChildren())
+                 c->setPosition(568, 320);
          },
          {{568, 320, kBlue}}},
         {"a colour layer is a plain quad",
-         [](eng::Node* r) { r->addChild(eng::LayerColor::create(Color4B{0, 0, 255, 255}, 100, 50)); },
+         [](eng::Node* r) {
+             r->addChild(eng::LayerColor::create(Color4B{0, 0, 255, 255}, 100, 50));
+         },
          {{50, 25, kBlue}, {99, 49, kBlue}, {105, 25, kBlack}, {50, 55, kBlack}}},
         {"a full-screen picture fills the frame",
          [](eng::Node* r) { addSprite(r, sdltest::twoColourTexture(1136, 640, kRed, kBlue), 568, 320); },
@@ -112,7 +131,9 @@ TEST_F(SdlRendererDraw, ShowsEveryNodeTransformAndLook) {
          },
          {{300, 320, kRed}, {836, 320, kBlue}}},
         {"an invisible node draws nothing",
-         [](eng::Node* r) { addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setVisible(false); },
+         [](eng::Node* r) {
+             addSprite(r, sdltest::solidTexture(40, 40, kWhite), 568, 320)->setVisible(false);
+         },
          {{568, 320, kBlack}}},
     };
     OffscreenFrame frame;
@@ -130,7 +151,8 @@ TEST_F(SdlRendererDraw, ShowsEveryNodeTransformAndLook) {
 }
 
 TEST_F(SdlRendererDraw, LabelShowsWhiteTextInsideItsBoxOnly) {
-    eng::Label* label = eng::Label::create("Noctelle", std::string(NOCTELLE_SOURCE_ASSETS) + "/BradBunR.ttf", 48);
+    eng::Label* label =
+        eng::Label::create("Noctelle", std::string(NOCTELLE_SOURCE_ASSETS) + "/BradBunR.ttf", 48);
     ASSERT_TRUE(label->hasFont());
     label->setPosition(568, 320);
     scene->addChild(label);
@@ -159,7 +181,7 @@ TEST_F(SdlRendererDraw, LabelShowsWhiteTextInsideItsBoxOnly) {
 
 struct FitCase {
     int w, h;
-    int borderX, borderY;  // black border on each side, in pixels
+    int borderX, borderY; // black border on each side, in pixels
 };
 
 TEST_F(SdlRendererDraw, FitsShowAllWithBlackBordersAndClipsOffDesignNodes) {
@@ -193,7 +215,8 @@ TEST_F(SdlRendererDraw, FitsShowAllWithBlackBordersAndClipsOffDesignNodes) {
         EXPECT_TRUE(near(frame.pixel(x1, y1), kWhite)) << str(frame.pixel(x1, y1));
         EXPECT_TRUE(near(frame.pixel(x1, y0), kWhite));
         EXPECT_TRUE(near(frame.pixel(x0 + int(25 * s), (y0 + y1) / 2), kWhite)) << "right of the red strip";
-        EXPECT_TRUE(near(frame.pixel(x0 + int(10 * s), (y0 + y1) / 2), kRed)) << "the red strip's visible part";
+        EXPECT_TRUE(near(frame.pixel(x0 + int(10 * s), (y0 + y1) / 2), kRed))
+            << "the red strip's visible part";
     }
 }
 
@@ -218,7 +241,8 @@ TEST_F(SdlRendererDraw, MakesOneGpuTexturePerEngineTextureAndOutlivesNone) {
         EXPECT_NE(shared->backendHandle(&r), nullptr);
     }
     // The renderer is gone: no texture may keep a handle that would be destroyed later.
-    for (eng::Texture* t : eng::Texture::liveTextures()) EXPECT_EQ(t->backendHandle(nullptr), nullptr);
+    for (eng::Texture* t : eng::Texture::liveTextures())
+        EXPECT_EQ(t->backendHandle(nullptr), nullptr);
     SDL_DestroyRenderer(sw);
     SDL_FreeSurface(target);
     scene->removeAllChildren();

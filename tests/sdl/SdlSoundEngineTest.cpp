@@ -19,7 +19,8 @@ namespace {
 void writeWav(const std::string& path) {
     const uint32_t rate = 22050, n = rate;
     std::vector<int16_t> samples(n);
-    for (uint32_t i = 0; i < n; ++i) samples[i] = int16_t((i / 25) % 2 ? 2000 : -2000);
+    for (uint32_t i = 0; i < n; ++i)
+        samples[i] = int16_t((i / 25) % 2 ? 2000 : -2000);
     auto u32 = [](std::ofstream& f, uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [](std::ofstream& f, uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
     std::ofstream f(path, std::ios::binary);
@@ -39,7 +40,7 @@ void writeWav(const std::string& path) {
 }
 
 class SdlSoundEngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/noctelle-sound-XXXXXX";
         dir = mkdtemp(tmpl) ? tmpl : "";
@@ -50,7 +51,8 @@ protected:
     }
     void TearDown() override {
         eng::FileUtils::instance().setResourceRoot(savedRoot);
-        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {}
+        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
+        }
     }
     void touch(const std::string& name) { std::ofstream(dir + "/" + name) << "x"; }
     std::string dir, savedRoot;
@@ -77,7 +79,7 @@ TEST_F(SdlSoundEngineTest, LooksForTheSameBaseNameInOggThenWavThenMp3) {
 
 TEST_F(SdlSoundEngineTest, EffectsGetTheirOwnIdsAndStopOneByOne) {
     writeWav(dir + "/SFX/tone.wav");
-    touch("SFX/tone.m4a");  // present but undecodable, as the game's names may be here
+    touch("SFX/tone.m4a"); // present but undecodable, as the game's names may be here
     auto engine = SdlSoundEngine::open();
     if (!engine) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
 
@@ -91,7 +93,7 @@ TEST_F(SdlSoundEngineTest, EffectsGetTheirOwnIdsAndStopOneByOne) {
     engine->stopEffect(a);
     EXPECT_FALSE(engine->isEffectPlaying(a));
     EXPECT_TRUE(engine->isEffectPlaying(b)) << "stopping one id leaves the others";
-    engine->stopEffect(a);  // twice: nothing else stops
+    engine->stopEffect(a); // twice: nothing else stops
     EXPECT_TRUE(engine->isEffectPlaying(b));
 
     engine->unloadEffect("SFX/tone.m4a");

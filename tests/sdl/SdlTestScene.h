@@ -26,7 +26,9 @@ inline eng::Texture* twoColourTexture(int w, int h, eng::Color4B left, eng::Colo
     return eng::Texture::createFromPixels(w, h, px.data());
 }
 
-inline eng::Texture* solidTexture(int w, int h, eng::Color4B c) { return twoColourTexture(w, h, c, c); }
+inline eng::Texture* solidTexture(int w, int h, eng::Color4B c) {
+    return twoColourTexture(w, h, c, c);
+}
 
 // The frame pixel under a design point (design y up, frame rows down).
 inline eng::Color4B designPixel(const eng::OffscreenFrame& f, float x, float y) {
@@ -34,7 +36,7 @@ inline eng::Color4B designPixel(const eng::OffscreenFrame& f, float x, float y) 
 }
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::instance().reset();
         scene = eng::Scene::create();

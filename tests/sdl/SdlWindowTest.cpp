@@ -19,7 +19,7 @@ namespace {
 
 // A full-screen layer that writes down every touch and back key it gets.
 class RecordingLayer : public eng::Layer {
-public:
+  public:
     static RecordingLayer* create() {
         auto* l = new RecordingLayer;
         l->setTouchEnabled(true);
@@ -33,15 +33,15 @@ public:
     void keyBackClicked() override { events.push_back("back"); }
     std::vector<std::string> events;
 
-private:
+  private:
     void log(const char* what, eng::Touch* t) {
-        events.push_back(std::string(what) + " " + std::to_string(int(std::lround(t->getLocation().x))) + "," +
-                         std::to_string(int(std::lround(t->getLocation().y))));
+        events.push_back(std::string(what) + " " + std::to_string(int(std::lround(t->getLocation().x))) +
+                         "," + std::to_string(int(std::lround(t->getLocation().y))));
     }
 };
 
 class CountingApp : public eng::Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++background; }
     void applicationWillEnterForeground() override { ++foreground; }
@@ -49,7 +49,7 @@ public:
 };
 
 class SdlWindowTest : public sdltest::SceneTest {
-protected:
+  protected:
     void SetUp() override {
         SceneTest::SetUp();
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -97,9 +97,11 @@ protected:
 };
 
 TEST_F(SdlWindowTest, MouseReachesTheGameInDesignUnitsAndNotFromTheBorders) {
-    if (window.pointers().fit().frame.width != 1336) GTEST_SKIP() << "this video driver keeps its own window size";
-    EXPECT_EQ(eng::Director::instance().getFrameSize(), eng::Size(1336, 640)) << "the view reports the window's pixels";
-    window.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 50, 100));  // in the left border
+    if (window.pointers().fit().frame.width != 1336)
+        GTEST_SKIP() << "this video driver keeps its own window size";
+    EXPECT_EQ(eng::Director::instance().getFrameSize(), eng::Size(1336, 640))
+        << "the view reports the window's pixels";
+    window.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 50, 100)); // in the left border
     window.handleEvent(mouse(SDL_MOUSEMOTION, 600, 100));
     window.handleEvent(mouse(SDL_MOUSEBUTTONUP, 600, 100));
     window.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 600, 100, SDL_BUTTON_RIGHT));
@@ -107,7 +109,7 @@ TEST_F(SdlWindowTest, MouseReachesTheGameInDesignUnitsAndNotFromTheBorders) {
     EXPECT_TRUE(layer->events.empty());
 
     window.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 668, 320));
-    window.handleEvent(mouse(SDL_MOUSEMOTION, 30, 320));  // out into the border: still followed
+    window.handleEvent(mouse(SDL_MOUSEMOTION, 30, 320)); // out into the border: still followed
     window.handleEvent(mouse(SDL_MOUSEBUTTONUP, 30, 320));
     step();
     EXPECT_EQ(layer->events, (std::vector<std::string>{"began 568,320", "moved -70,320", "ended -70,320"}));
@@ -125,7 +127,7 @@ TEST_F(SdlWindowTest, KeysFocusAndCloseDoWhatADeviceWould) {
     window.handleEvent(mouse(SDL_MOUSEBUTTONDOWN, 668, 320));
     step();
     window.handleEvent(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-    window.handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));  // still one trip to the background
+    window.handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED)); // still one trip to the background
     EXPECT_EQ(app.background, 1);
     EXPECT_EQ(layer->events.back(), "cancelled 568,320") << "the touch in progress is cancelled";
     window.handleEvent(mouse(SDL_MOUSEBUTTONUP, 668, 320));
@@ -145,9 +147,10 @@ TEST(SdlWindow, CapsTheFrameDtSoAStallDoesNotJump) {
     const struct {
         double seconds;
         float dt;
-    } cases[] = {{1.0 / 60, 1.f / 60}, {0.04, 0.04f}, {0.05, 0.05f}, {0.5, 0.05f}, {30.0, 0.05f},
-                 {0.0, 0.f},       {-1.0, 0.f},    {std::nan(""), 0.f}};
-    for (auto c : cases) EXPECT_FLOAT_EQ(SdlWindow::frameDt(c.seconds), c.dt) << c.seconds;
+    } cases[] = {{1.0 / 60, 1.f / 60}, {0.04, 0.04f}, {0.05, 0.05f}, {0.5, 0.05f},
+                 {30.0, 0.05f},        {0.0, 0.f},    {-1.0, 0.f},   {std::nan(""), 0.f}};
+    for (auto c : cases)
+        EXPECT_FLOAT_EQ(SdlWindow::frameDt(c.seconds), c.dt) << c.seconds;
 }
 
 } // namespace
