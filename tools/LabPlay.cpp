@@ -1,0 +1,368 @@
+#include "tools/LabPlay.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "content/ContentPaths.h"
+#include "core/AppDelegate.h"
+#include "core/JsonText.h"
+#include "core/Singleton.h"
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+#include "host/GameStart.h"
+#include "host/HostOptions.h"
+
+namespace noctelle {
+
+const char* const kLabPlayUsage =
+    "LEVEL [--shot ANGLE,POWER]... [--thrower INDEX,ANGLE,POWER]... [--assets DIR] [--seed N] [--max-seconds S]";
+
+namespace {
+
+const float kFrame = 1.f / 60.f;
+const float kDegToRad = 3.14159265f / 180.f;
+// Frames of a drag between the press on the apple and the release.
+const int kDragMoves = 8;
+const int kTouchId = 0;
+
+const char* const kHelp =
+    "Plays LEVEL headless, in normal play, in a throw-away data folder, and prints one JSON\n"
+    "object: level, won, ended, stars, score, shotsUsed, frames, seconds, destroyed.\n"
+    "\n"
+    "  LEVEL                     a level file name of the assets (M01_01.xml), or a path to a\n"
+    "                            level file (it is played as a downloaded level)\n"
+    "  --shot ANGLE,POWER        one throw, fired as soon as an apple waits: a drag from the apple\n"
+    "                            towards ANGLE (degrees counter-clockwise from the right), long\n"
+    "                            enough for POWER (1 to 5). Repeat for more throws, in order.\n"
+    "  --thrower INDEX,ANGLE,POWER\n"
+    "                            before the first throw, turn the editable thrower at element\n"
+    "                            INDEX to ANGLE (body angle in degrees counter-clockwise) and set\n"
+    "                            its power, snapped to its notches and limits, as a restart keeps\n"
+    "                            them. Repeatable.\n"
+    "  --assets DIR              the game's assets (default: found like the game finds them)\n"
+    "  --seed N                  seed of the random source\n"
+    "  --max-seconds S           stop after S seconds of game time (default 120)\n";
+
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+// "a,b[,c]" into exactly `count` numbers.
+bool parseList(const std::string& s, size_t count, std::vector<float>& out) {
+    out.clear();
+    std::stringstream in(s);
+    std::string part;
+    while (std::getline(in, part, ',')) {
+        float v;
+        if (!parseFloat(part, v)) return false;
+        out.push_back(v);
+    }
+    return out.size() == count && (s.empty() || s.back() != ',');
+}
+
+GameScene* runningLevel() {
+    eng::Scene* scene = eng::Director::instance().runningScene();
+    if (!scene) return nullptr;
+    for (eng::Node* n : scene->getChildren())
+        if (auto* level = dynamic_cast<GameScene*>(n)) return level;
+    return nullptr;
+}
+
+// Steps frames until `done` or `limit` frames have passed; true when done.
+template <class F> bool stepUntil(F done, int limit, uint64_t& frames) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        eng::Director::instance().step(kFrame);
+        ++frames;
+    }
+    return done();
+}
+
+// Through the loading scene to the level scene, as the level selector does.
+GameScene* openLevel(const std::string& name, uint64_t& frames, std::ostream& err) {
+    const std::string failure = AppDelegate::openLevel(name, false);
+    if (!failure.empty()) {
+        err << "noctelle-lab: " << failure << "\n";
+        return nullptr;
+    }
+    GameScene* before = runningLevel();
+    GameScene* level = nullptr;
+    stepUntil([&] { return (level = runningLevel()) != nullptr && level != before; }, 120, frames);
+    if (!level || level == before) {
+        err << "noctelle-lab: the level scene of " << name << " did not open\n";
+        return nullptr;
+    }
+    return level;
+}
+
+float bodyAngle(GameElement* e) { return e->getBody() ? e->getBody()->GetAngle() : 0.f; }
+
+// The accessory records of --thrower, snapped as the player's own edits would be.
+bool recordThrowers(GameScene* level, const std::vector<LabThrower>& throwers, std::ostream& err) {
+    Singleton* state = Singleton::getInstance();
+    state->cleanAccessoriesDatas();
+    for (const LabThrower& t : throwers) {
+        if (t.index < 0 || t.index >= static_cast<int>(level->Elements.size())) {
+            err << "noctelle-lab: --thrower " << t.index << ": the level has no element of that index\n";
+            return false;
+        }
+        GameElement* e = level->Elements[t.index];
+        const struct_throw d = e->getGEThrowDatas();
+        if (e->getGEType() != GETypeThrower || !e->canEditParams()) {
+            err << "noctelle-lab: --thrower " << t.index << ": that element is not an editable thrower\n";
+            return false;
+        }
+        float angle = bodyAngle(e);
+        if (d.EditAngle) {
+            angle = t.angleDegrees * kDegToRad;
+            // MinAngle is the upper limit, MaxAngle the lower one; an unset limit holds nothing.
+            if (d.MinAngle != kUnset && angle > d.MinAngle) angle = d.MinAngle;
+            if (d.MaxAngle != kUnset && angle < d.MaxAngle) angle = d.MaxAngle;
+            angle = GameScene::snapToNotch(angle, -2.f * 3.14159265f, d.AngleDelta, 2.f * 3.14159265f);
+        }
+        float power = d.Power;
+        if (d.EditPower) {
+            power = std::min(std::max(t.power, d.MinPower), d.MaxPower);
+            power = GameScene::snapToNotch(power, d.MinPower, d.PowerDelta, d.MaxPower);
+        }
+        state->saveAccessoryDatas(GETypeThrower, t.index, power, angle);
+    }
+    state->setIGInitAccessoriesDatas(true);
+    return true;
+}
+
+// One throw: press on the waiting apple, drag towards the angle, release.
+void fire(GameScene* level, const LabShot& shot, uint64_t& frames) {
+    GameElement* apple = level->Elements[level->ProjectileIndex];
+    const b2Vec2 p = apple->getBody()->GetPosition();
+    const eng::Vec2 from = level->ElementLayer->getPosition() + eng::Vec2(p.x, p.y) * kPixelsPerMeter;
+    const float a = shot.angleDegrees * kDegToRad;
+    const eng::Vec2 to = from + eng::Vec2(std::cos(a), std::sin(a)) * labDragLength(shot.power);
+    eng::Director& d = eng::Director::instance();
+    d.queueTouch(eng::TouchPhase::Began, kTouchId, from);
+    d.step(kFrame);
+    ++frames;
+    for (int i = 1; i <= kDragMoves; ++i) {
+        d.queueTouch(eng::TouchPhase::Moved, kTouchId, from + (to - from) * (float(i) / kDragMoves));
+        d.step(kFrame);
+        ++frames;
+    }
+    d.queueTouch(eng::TouchPhase::Ended, kTouchId, to);
+    d.step(kFrame);
+    ++frames;
+}
+
+bool appleWaits(GameScene* level) {
+    return level->ProjectileReady && level->TouchAllowed && !level->TouchActive && !level->PauseShown &&
+           !level->TutorialBlocksTouch && !level->LevelOver && level->ProjectileIndex >= 0 &&
+           level->ProjectileIndex < static_cast<int>(level->Elements.size()) &&
+           level->Elements[level->ProjectileIndex]->getBody();
+}
+
+// The level file to play: a path is copied where downloaded levels live, so the game reads it
+// before any shipped file of the same name.
+bool installLevel(const std::string& level, std::string& name, std::ostream& err) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (level.find('/') == std::string::npos || !fs::is_regular_file(level, ec)) {
+        name = level;
+        return true;
+    }
+    name = fs::path(level).filename().string();
+    const fs::path target = downloadedLevelPath(name);
+    fs::create_directories(target.parent_path(), ec);
+    if (ec || !fs::copy_file(level, target, fs::copy_options::overwrite_existing, ec)) {
+        err << "noctelle-lab: cannot copy " << level << " into the data folder\n";
+        return false;
+    }
+    return true;
+}
+
+std::string resultJson(GameScene* level, const std::string& name, bool ended, uint64_t frames) {
+    Singleton* state = Singleton::getInstance();
+    std::ostringstream o;
+    o << "{\"level\":" << jsonQuote(name) << ",\"won\":" << (ended && level->LevelWon ? "true" : "false")
+      << ",\"ended\":" << (ended ? "true" : "false") << ",\"stars\":" << (ended ? state->getIGStarsCount() : 0)
+      << ",\"score\":" << level->Score << ",\"shotsUsed\":" << level->ShotsUsed << ",\"frames\":" << frames
+      << ",\"seconds\":" << static_cast<double>(frames) / 60.0 << ",\"destroyed\":[";
+    bool first = true;
+    for (size_t i = 0; i < level->Elements.size(); ++i) {
+        if (!level->Elements[i]->getGEIsDestroyed()) continue;
+        o << (first ? "" : ",") << i;
+        first = false;
+    }
+    o << "]}";
+    return o.str();
+}
+
+// Everything between the launch and the shut-down; the exit code.
+int play(const LabPlayOptions& o, std::ostream& out, std::ostream& err) {
+    uint64_t bootFrames = 0;
+    // The boot screen reads the world catalogue (and writes a first run's progress) first.
+    stepUntil([] { return Singleton::getInstance()->getInitDatasDone(); }, 60, bootFrames);
+
+    std::string name;
+    if (!installLevel(o.level, name, err)) return 1;
+    Singleton::getInstance()->setIGInitAccessoriesDatas(false);
+    Singleton::getInstance()->cleanAccessoriesDatas();
+    uint64_t frames = 0;
+    eng::Ptr<GameScene> level(openLevel(name, frames, err));
+    if (!level) return 1;
+    if (level->PlayerIndex == -1) {
+        err << "noctelle-lab: " << name << " cannot be played: it could not be read or has no owl\n";
+        return 1;
+    }
+    if (!o.throwers.empty()) {
+        if (!recordThrowers(level, o.throwers, err)) return 2;
+        // Started again, as a restart does, so that the level applies the records itself.
+        level = openLevel(name, frames, err);
+        if (!level) return 1;
+    }
+
+    // Play is counted from the level scene on stage.
+    frames = 0;
+    const uint64_t limit = static_cast<uint64_t>(std::max(0.f, o.maxSeconds) * 60.f + 0.5f);
+    size_t next = 0;
+    auto ended = [&] { return level->LevelOver && !level->SimulationRunning; };
+    while (frames < limit && !ended()) {
+        if (next < o.shots.size() && appleWaits(level)) {
+            fire(level, o.shots[next++], frames);
+        } else {
+            eng::Director::instance().step(kFrame);
+            ++frames;
+        }
+    }
+    out << resultJson(level, name, ended(), frames) << "\n";
+    return 0;
+}
+
+} // namespace
+
+float labDragLength(float power) {
+    // The shot's power is 1 at the dead zone's edge (66) and grows by 1 every 70 units; a drag of
+    // exactly 66 throws nothing, so the weakest shot reaches just past it.
+    return std::max(66.f + (power - 1.f) * 70.f, 66.01f);
+}
+
+bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out, std::string& error) {
+    out = LabPlayOptions();
+    std::vector<float> v;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string val;
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+            return true;
+        } else if (a == "--shot") {
+            if (!value(val)) return false;
+            if (!parseList(val, 2, v)) return error = "--shot takes ANGLE,POWER, not '" + val + "'", false;
+            if (v[1] < 1.f || v[1] > 5.f) return error = "--shot power must be between 1 and 5, not '" + val + "'", false;
+            out.shots.push_back({v[0], v[1]});
+        } else if (a == "--thrower") {
+            if (!value(val)) return false;
+            if (!parseList(val, 3, v) || v[0] != std::floor(v[0]) || v[0] < 0.f)
+                return error = "--thrower takes INDEX,ANGLE,POWER, not '" + val + "'", false;
+            out.throwers.push_back({static_cast<int>(v[0]), v[1], v[2]});
+        } else if (a == "--assets") {
+            if (!value(out.assets)) return false;
+            if (out.assets.empty()) return error = "--assets needs a folder", false;
+        } else if (a == "--seed") {
+            if (!value(val)) return false;
+            char* end = nullptr;
+            const unsigned long long s = std::strtoull(val.c_str(), &end, 10);
+            if (val.empty() || val[0] == '-' || end != val.c_str() + val.size() || s > 0xffffffffull)
+                return error = "--seed takes a number 0..4294967295, not '" + val + "'", false;
+            out.hasSeed = true;
+            out.seed = static_cast<uint32_t>(s);
+        } else if (a == "--max-seconds") {
+            if (!value(val)) return false;
+            float s;
+            if (!parseFloat(val, s) || s < 0.f || s > 86400.f)
+                return error = "--max-seconds takes seconds of game time (0 to 86400), not '" + val + "'", false;
+            out.maxSeconds = s;
+        } else if (!a.empty() && a[0] == '-') {
+            return error = "unknown option " + a, false;
+        } else if (out.level.empty()) {
+            out.level = a;
+        } else {
+            return error = "one level at a time ('" + out.level + "' and '" + a + "')", false;
+        }
+    }
+    if (out.level.empty()) return error = "which level? (noctelle-lab play LEVEL ...)", false;
+    return true;
+}
+
+int runLabPlay(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    LabPlayOptions o;
+    std::string error;
+    if (!parseLabPlayArgs(args, o, error)) {
+        err << "noctelle-lab play: " << error << "\nusage: noctelle-lab play " << kLabPlayUsage << "\n";
+        return 2;
+    }
+    if (o.help) {
+        out << "usage: noctelle-lab play " << kLabPlayUsage << "\n\n" << kHelp;
+        return 0;
+    }
+
+    // A throw-away data folder: the player's own progress is never read nor touched.
+    char tmpl[] = "/tmp/noctelle-lab-XXXXXX";
+    const char* data = mkdtemp(tmpl);
+    if (!data) {
+        err << "noctelle-lab: cannot make a data folder in /tmp\n";
+        return 1;
+    }
+
+    HostOptions host;
+    // The game resolves its files against the root: it must not depend on where we run from.
+    std::error_code ec;
+    host.assets = o.assets.empty() ? "" : std::filesystem::absolute(o.assets, ec).lexically_normal().string();
+    host.data = data;
+    host.lang = "en";
+    host.headless = true;
+    host.hasSeed = o.hasSeed;
+    host.seed = o.seed;
+    int code = 0;
+    std::unique_ptr<eng::Application> app;
+    switch (prepareGame(host, error)) {
+    case StartResult::BadOption: err << "noctelle-lab: " << error << "\n"; code = 2; break;
+    case StartResult::Failed: err << "noctelle-lab: " << error << "\n"; code = 1; break;
+    case StartResult::Ok:
+        if (!error.empty()) err << "noctelle-lab: " << error << "\n";
+        error.clear();
+        if (!launchGame(createGameApplication, app, error)) {
+            err << "noctelle-lab: " << error << "\n";
+            code = 1;
+        } else {
+            code = play(o, out, err);
+        }
+        break;
+    }
+    shutDownGame();
+    quitGame(app);
+    std::filesystem::remove_all(data, ec);
+    return code;
+}
+
+} // namespace noctelle
