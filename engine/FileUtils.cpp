@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace eng {
 
@@ -27,6 +28,17 @@ bool makeFolders(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Relative folders are anchored to the working directory once, so that a full path handed back
+// to the readers (which resolve names again) never gets the root prefixed a second time.
+std::string absolute(const std::string& dir) {
+    if (dir.empty() || dir[0] == '/') return dir;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return dir;
+    std::string out = std::string(cwd) + "/" + (dir.compare(0, 2, "./") == 0 ? dir.substr(2) : dir);
+    std::free(cwd);
+    return out;
+}
+
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
@@ -40,7 +52,7 @@ FileUtils& FileUtils::instance() {
 }
 
 void FileUtils::setResourceRoot(const std::string& dir) {
-    root_ = dir;
+    root_ = absolute(dir);
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
@@ -96,7 +108,7 @@ std::string FileUtils::writablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
-    writable_ = dir.empty() ? std::string() : withSlash(dir);
+    writable_ = dir.empty() ? std::string() : withSlash(absolute(dir));
 }
 
 } // namespace eng

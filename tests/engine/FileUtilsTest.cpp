@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using eng::FileUtils;
 
@@ -44,6 +45,22 @@ TEST_F(FileUtilsTest, FullPathJoinsRelativeNamesAndKeepsAbsoluteOnes) {
     EXPECT_EQ(fu.fullPath("GFX/a.png"), dir + "/GFX/a.png");
     EXPECT_EQ(fu.fullPath("/etc/hostname"), "/etc/hostname");
     EXPECT_EQ(fu.fullPath(""), "");
+}
+
+// `--assets assets` from the project folder: a full path handed back to a reader must read the
+// same file again, not the root prefixed twice.
+TEST_F(FileUtilsTest, RelativeRootIsAnchoredToTheWorkingFolder) {
+    FileUtils& fu = FileUtils::instance();
+    writeFile(dir + "/level.xml", "<Level/>");
+    char* cwd = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir("/tmp"), 0);
+    fu.setResourceRoot(dir.substr(5)); // relative to /tmp
+    std::string full = fu.fullPath("level.xml");
+    EXPECT_EQ(full, dir + "/level.xml");
+    EXPECT_TRUE(fu.exists(full));
+    ASSERT_EQ(chdir(cwd), 0);
+    free(cwd);
+    EXPECT_TRUE(fu.exists(full));
 }
 
 TEST_F(FileUtilsTest, ReadsWholeFilesIncludingZeroBytesAndEmptyFiles) {
