@@ -199,6 +199,51 @@ TEST_F(GameSceneAimingTest, ThrowThroughTheTouchQueueCountsPlaysAndRecordsTheSho
     EXPECT_NEAR(std::atan2(v.y, v.x), kPi / 4.f, 0.05f); // gravity has bent it for one step
 }
 
+TEST_F(GameSceneAimingTest, OwlTakesItsAimingPoseLeansAndSwingsItsFoot) {
+    struct Case {
+        const char* level;
+        float scaleX, bodyDx, footDx; // body from the owl, fixed foot from the body
+        eng::Vec2 finger;             // from the apple
+        float tilt;
+    } cases[] = {
+        {"aim.xml", 1.f, 5.f, 12.f, {100.f, 100.f}, -15.f},
+        {"aim_left.xml", -1.f, -25.f, -12.f, {-100.f, 100.f}, 15.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        GameScene* s = open(c.level);
+        GameElement* owl = s->Elements[s->PlayerIndex];
+        const b2Vec2 o = owl->getBody()->GetPosition();
+        const eng::Vec2 p = eng::Vec2(o.x, o.y) * kPixelsPerMeter;
+        const eng::Vec2 a = placeApple(s, 4.f, 2.f);
+        ASSERT_TRUE(down(s, zoneCentre(s)));
+        EXPECT_FALSE(owl->isVisible());
+        EXPECT_EQ(s->PlayerBody->getScaleX(), c.scaleX);
+        EXPECT_EQ(s->PlayerBody->getPosition(), eng::Vec2(p.x + c.bodyDx, p.y));
+        EXPECT_EQ(s->PlayerFixedFoot->getPosition(), eng::Vec2(p.x + c.bodyDx + c.footDx, p.y - 44.f));
+        EXPECT_EQ(s->PlayerThrowFoot->getPosition(), eng::Vec2(0.f, -10.f));
+
+        move(s, a + c.finger);
+        EXPECT_NEAR(s->PlayerBody->getRotation(), c.tilt, 1e-3f);
+        // The throwing foot swings back, opposite the throw, by half the gauge's length.
+        const float r = (std::sqrt(20000.f) - 66.f) * 0.49285713f * 0.5f;
+        const eng::Vec2 foot = s->PlayerThrowFoot->getPosition();
+        EXPECT_NEAR(foot.x, -r * std::sqrt(0.5f), 1e-3f);
+        EXPECT_NEAR(foot.y, -r * std::sqrt(0.5f) - 10.f, 1e-3f);
+
+        // A finger on the owl's back side aims straight up but keeps the pose as it was.
+        move(s, a + eng::Vec2(-c.finger.x, c.finger.y));
+        EXPECT_NEAR(s->AimAngle, kPi / 2.f, 1e-5f);
+        EXPECT_NEAR(s->PlayerBody->getRotation(), c.tilt, 1e-3f);
+        EXPECT_EQ(s->PlayerBody->getScaleX(), c.scaleX);
+
+        up(s, a + eng::Vec2(-c.finger.x, c.finger.y));
+        EXPECT_TRUE(owl->isVisible());
+        EXPECT_EQ(s->PlayerBody->getPosition(), eng::Vec2(-4000.f, -4000.f));
+        EXPECT_EQ(s->PlayerFixedFoot->getPosition(), eng::Vec2(-4000.f, -4000.f));
+    }
+}
+
 TEST_F(GameSceneAimingTest, RealAngleIsAlwaysWithinOneTurn) {
     GameScene* s = open("aim.xml");
     struct Case {
