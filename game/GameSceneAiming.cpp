@@ -47,7 +47,8 @@ bool tutorialAtStep(int step, int current) {
 // ---- touches ----------------------------------------------------------------------------------
 
 bool GameScene::touchBegan(eng::Touch* touch) {
-    if (PauseShown || !TouchAllowed || AimingInProgress || LevelOver || PlayerIndex == -1 || TutorialBlocksTouch)
+    if (PauseShown || !TouchAllowed || AimingInProgress || LevelOver || PlayerIndex == -1 ||
+        TutorialBlocksTouch)
         return false;
     const eng::Vec2 p = touch->getLocation();
     if (LevelTutorial != 0) hideLevelTuto();
@@ -71,10 +72,17 @@ bool GameScene::touchBegan(eng::Touch* touch) {
     }
 
     switch (TouchMode) {
-    case 4: showElementParams(); break;
-    case 2: showAimingArrow(); break;
-    case -1: TouchMode = 1; break;
-    default: break;
+    case 4:
+        showElementParams();
+        break;
+    case 2:
+        showAimingArrow();
+        break;
+    case -1:
+        TouchMode = 1;
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -102,7 +110,8 @@ void GameScene::touchMoved(eng::Touch* touch) {
             if (t.EditPower) changeElementPower(local);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -133,9 +142,13 @@ static void endGesture(GameScene* s, bool mayThrow) {
     s->TouchMode = -1;
 }
 
-void GameScene::touchEnded(eng::Touch*) { endGesture(this, true); }
+void GameScene::touchEnded(eng::Touch*) {
+    endGesture(this, true);
+}
 
-void GameScene::touchCancelled(eng::Touch*) { endGesture(this, false); }
+void GameScene::touchCancelled(eng::Touch*) {
+    endGesture(this, false);
+}
 
 // ---- the aiming arrow -------------------------------------------------------------------------
 
@@ -229,7 +242,9 @@ void GameScene::showPowerGauge() {
     PowerGauge->setTextureRect(eng::Rect(0.f, 0.f, 0.f, kGaugeHeight));
 }
 
-void GameScene::hidePowerGauge() { PowerGauge->setPosition(kOffScreen); }
+void GameScene::hidePowerGauge() {
+    PowerGauge->setPosition(kOffScreen);
+}
 
 void GameScene::updatePowerGauge() {
     const float a = std::max(AimDistance - kDeadZone, 0.f);
@@ -274,7 +289,8 @@ void GameScene::showAimingPlayer() {
 }
 
 void GameScene::hideAimingPlayer() {
-    if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size())) Elements[PlayerIndex]->setVisible(true);
+    if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size()))
+        Elements[PlayerIndex]->setVisible(true);
     PlayerBody->setPosition(kOffScreen);
     PlayerBody->setVisible(false);
     PlayerFixedFoot->setPosition(kOffScreen);
@@ -331,7 +347,9 @@ float GameScene::getRealAngle(float radians) const {
     return deg;
 }
 
-float GameScene::getShootPowerValue() const { return (AimDistance - kDeadZone) * ShotPowerSlope + ShotPowerOffset; }
+float GameScene::getShootPowerValue() const {
+    return (AimDistance - kDeadZone) * ShotPowerSlope + ShotPowerOffset;
+}
 
 // ---- the throw --------------------------------------------------------------------------------
 
@@ -344,7 +362,8 @@ void GameScene::shootProjectile() {
         owl->stopAllActions();
         resumePlayerDefaultStatus();
         if (owl->getAnimationCount(AnimWait) > 0) {
-            eng::Animation* idle = eng::AnimationCache::instance().animationByName(owl->getRandomAnimation(AnimWait));
+            eng::Animation* idle =
+                eng::AnimationCache::instance().animationByName(owl->getRandomAnimation(AnimWait));
             if (idle && !idle->frames().empty()) owl->setDisplayFrame(idle->frames().front());
         }
         if (eng::Animation* shoot = eng::AnimationCache::instance().animationByName("player_shooting")) {
@@ -375,8 +394,10 @@ void GameScene::shootProjectile() {
     if (tutorial) {
         // The tutorial never runs out of apples.
         if (ShotsUsed >= ProjectileCount) ShotsUsed = 0;
-        if (TutorialStep == 201) AnalyticsInterface::SharedAnalytics()->logAnalyticEvent("TUTO_8_SHOOT_APPLE");
-        if (TutorialStep == 301) AnalyticsInterface::SharedAnalytics()->logAnalyticEvent("TUTO_10_SHOOT_APPLE");
+        if (TutorialStep == 201)
+            AnalyticsInterface::SharedAnalytics()->logAnalyticEvent("TUTO_8_SHOOT_APPLE");
+        if (TutorialStep == 301)
+            AnalyticsInterface::SharedAnalytics()->logAnalyticEvent("TUTO_10_SHOOT_APPLE");
     }
     updateProjectileCountLabel();
 

@@ -116,7 +116,9 @@ void GameScene::showElementParams() {
     updateElementParamsButtons();
 }
 
-void GameScene::hideElementParams() { AccessoryPanel->setPosition(kOffScreen); }
+void GameScene::hideElementParams() {
+    AccessoryPanel->setPosition(kOffScreen);
+}
 
 void GameScene::updateElementParamsButtons() {
     if (SelectedElementIndex < 0 || SelectedElementIndex >= static_cast<int>(Elements.size())) return;
@@ -221,7 +223,8 @@ void GameScene::saveAccessoriesDatas() {
     for (size_t i = 0; i < Elements.size(); ++i) {
         GameElement* e = Elements[i];
         if (e->getGEType() != GETypeThrower) continue;
-        state->saveAccessoryDatas(GETypeThrower, static_cast<int>(i), e->getGEThrowDatas().Power, bodyAngle(e));
+        state->saveAccessoryDatas(GETypeThrower, static_cast<int>(i), e->getGEThrowDatas().Power,
+                                  bodyAngle(e));
     }
 }
 
@@ -236,7 +239,8 @@ void GameScene::initAccessoriesDatas() {
         setBodyAngle(e, state->getSavedAccessoryAngleAtIndex(i));
         e->setThrowPower(power);
         if (state->getSavedAccessoryTypeAtIndex(i) == GETypeThrower && e->getGEThrowDatas().EditPower) {
-            if (eng::Node* lamp = e->getChildByTag(kLampTag)) lamp->setColor(PowerColours[getPowerStep(power).step]);
+            if (eng::Node* lamp = e->getChildByTag(kLampTag))
+                lamp->setColor(PowerColours[getPowerStep(power).step]);
         }
     }
 }

@@ -96,14 +96,16 @@ void GameScene::updateEndGameScore() {
     // The apple bonus floats above the owl (below it when the owl stands high); the time bonus
     // has no label of its own.
     if (left < 1) return;
-    eng::Label* label = eng::Label::create(formatPoints("%i x %i", left, kPointsPerAppleLeft), kFont, kLabelSize);
+    eng::Label* label =
+        eng::Label::create(formatPoints("%i x %i", left, kPointsPerAppleLeft), kFont, kLabelSize);
     label->setColor(eng::Color3B{255, 255, 255});
     label->setOpacity(0);
     eng::Vec2 at;
     if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size())) {
         GameElement* owl = Elements[PlayerIndex];
         at = owl->getPosition();
-        if (b2Body* b = owl->getBody()) at = eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
+        if (b2Body* b = owl->getBody())
+            at = eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
     }
     at.y += at.y > 320.f ? -80.f : 80.f;
     label->setPosition(at);

@@ -71,8 +71,8 @@ StartResult prepareGame(const HostOptions& opt, std::string& error) {
     return StartResult::Ok;
 }
 
-bool launchGame(const std::function<std::unique_ptr<eng::Application>()>& make, std::unique_ptr<eng::Application>& app,
-                std::string& error) {
+bool launchGame(const std::function<std::unique_ptr<eng::Application>()>& make,
+                std::unique_ptr<eng::Application>& app, std::string& error) {
     app = make ? make() : nullptr;
     if (!app) {
         error = "no game to run";
@@ -92,7 +92,7 @@ void shutDownGame() {
     if (!d.isEnded()) d.end();
     eng::SettingsStore::instance().flush();
     eng::DriverHooks::instance().clear();
-    eng::SoundEngine::install(nullptr);  // closes the mixer before SDL goes
+    eng::SoundEngine::install(nullptr); // closes the mixer before SDL goes
 }
 
 void quitGame(std::unique_ptr<eng::Application>& app) {

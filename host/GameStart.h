@@ -25,8 +25,8 @@ StartResult prepareGame(const HostOptions& opt, std::string& error);
 
 // Makes the application of `make` current in `app` and runs its launch handler. False, with
 // `error` set, when there is none or it did not start (`app` is kept for quitGame either way).
-bool launchGame(const std::function<std::unique_ptr<eng::Application>()>& make, std::unique_ptr<eng::Application>& app,
-                std::string& error);
+bool launchGame(const std::function<std::unique_ptr<eng::Application>()>& make,
+                std::unique_ptr<eng::Application>& app, std::string& error);
 
 // Ends the director, flushes the settings store, drops the driver hooks and closes the sound
 // engine (before SDL goes). Safe to call more than once.

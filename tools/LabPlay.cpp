@@ -23,8 +23,8 @@
 
 namespace noctelle {
 
-const char* const kLabPlayUsage =
-    "LEVEL [--shot ANGLE,POWER]... [--thrower INDEX,ANGLE,POWER]... [--assets DIR] [--seed N] [--max-seconds S]";
+const char* const kLabPlayUsage = "LEVEL [--shot ANGLE,POWER]... [--thrower INDEX,ANGLE,POWER]... [--assets "
+                                  "DIR] [--seed N] [--max-seconds S]";
 
 namespace {
 
@@ -109,7 +109,9 @@ GameScene* openLevel(const std::string& name, uint64_t& frames, std::ostream& er
     return level;
 }
 
-float bodyAngle(GameElement* e) { return e->getBody() ? e->getBody()->GetAngle() : 0.f; }
+float bodyAngle(GameElement* e) {
+    return e->getBody() ? e->getBody()->GetAngle() : 0.f;
+}
 
 // The accessory records of --thrower, snapped as the player's own edits would be.
 bool recordThrowers(GameScene* level, const std::vector<LabThrower>& throwers, std::ostream& err) {
@@ -196,8 +198,9 @@ std::string resultJson(GameScene* level, const std::string& name, bool ended, ui
     Singleton* state = Singleton::getInstance();
     std::ostringstream o;
     o << "{\"level\":" << jsonQuote(name) << ",\"won\":" << (ended && level->LevelWon ? "true" : "false")
-      << ",\"ended\":" << (ended ? "true" : "false") << ",\"stars\":" << (ended ? state->getIGStarsCount() : 0)
-      << ",\"score\":" << level->Score << ",\"shotsUsed\":" << level->ShotsUsed << ",\"frames\":" << frames
+      << ",\"ended\":" << (ended ? "true" : "false")
+      << ",\"stars\":" << (ended ? state->getIGStarsCount() : 0) << ",\"score\":" << level->Score
+      << ",\"shotsUsed\":" << level->ShotsUsed << ",\"frames\":" << frames
       << ",\"seconds\":" << static_cast<double>(frames) / 60.0 << ",\"destroyed\":[";
     bool first = true;
     for (size_t i = 0; i < level->Elements.size(); ++i) {
@@ -278,7 +281,8 @@ bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out,
         } else if (a == "--shot") {
             if (!value(val)) return false;
             if (!parseList(val, 2, v)) return error = "--shot takes ANGLE,POWER, not '" + val + "'", false;
-            if (v[1] < 1.f || v[1] > 5.f) return error = "--shot power must be between 1 and 5, not '" + val + "'", false;
+            if (v[1] < 1.f || v[1] > 5.f)
+                return error = "--shot power must be between 1 and 5, not '" + val + "'", false;
             out.shots.push_back({v[0], v[1]});
         } else if (a == "--thrower") {
             if (!value(val)) return false;
@@ -300,7 +304,8 @@ bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out,
             if (!value(val)) return false;
             float s;
             if (!parseFloat(val, s) || s < 0.f || s > 86400.f)
-                return error = "--max-seconds takes seconds of game time (0 to 86400), not '" + val + "'", false;
+                return error = "--max-seconds takes seconds of game time (0 to 86400), not '" + val + "'",
+                       false;
             out.maxSeconds = s;
         } else if (!a.empty() && a[0] == '-') {
             return error = "unknown option " + a, false;
@@ -346,8 +351,14 @@ int runLabPlay(const std::vector<std::string>& args, std::ostream& out, std::ost
     int code = 0;
     std::unique_ptr<eng::Application> app;
     switch (prepareGame(host, error)) {
-    case StartResult::BadOption: err << "noctelle-lab: " << error << "\n"; code = 2; break;
-    case StartResult::Failed: err << "noctelle-lab: " << error << "\n"; code = 1; break;
+    case StartResult::BadOption:
+        err << "noctelle-lab: " << error << "\n";
+        code = 2;
+        break;
+    case StartResult::Failed:
+        err << "noctelle-lab: " << error << "\n";
+        code = 1;
+        break;
     case StartResult::Ok:
         if (!error.empty()) err << "noctelle-lab: " << error << "\n";
         error.clear();

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const noctelle::LabCommand& c : noctelle::labCommands()) {
-        if (name == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        if (name == c.name)
+            return c.run(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
     }
     std::cerr << "noctelle-lab: unknown command '" << name << "'\n";
     usage(std::cerr);

@@ -15,20 +15,22 @@ const float kPi = 3.14159265f;
 
 class GameSceneAimingTest : public PlayTest {};
 
-GameElement* apple(GameScene* s) { return s->Elements[s->ProjectileIndex]; }
+GameElement* apple(GameScene* s) {
+    return s->Elements[s->ProjectileIndex];
+}
 
 TEST_F(GameSceneAimingTest, ReleaseDistanceDecidesWhetherAndHowHardTheAppleFlies) {
     struct Case {
-        float drag;      // straight up from the apple
+        float drag; // straight up from the apple
         bool throws;
         float power;
     } cases[] = {
         {40.f, false, 0.f},
-        {66.f, false, 0.f},           // the dead zone's edge throws nothing
-        {66.01f, true, 1.000143f},    // just outside it, just above the weakest throw
+        {66.f, false, 0.f},        // the dead zone's edge throws nothing
+        {66.01f, true, 1.000143f}, // just outside it, just above the weakest throw
         {200.f, true, 1.f + 134.f / 70.f},
         {346.f, true, 5.f},
-        {520.f, true, 5.f},           // beyond the cap, the same as the cap
+        {520.f, true, 5.f}, // beyond the cap, the same as the cap
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drag);
@@ -38,7 +40,9 @@ TEST_F(GameSceneAimingTest, ReleaseDistanceDecidesWhetherAndHowHardTheAppleFlies
         ASSERT_TRUE(down(s, zoneCentre(s)));
         EXPECT_EQ(s->TouchMode, 2);
         move(s, a + eng::Vec2(0.f, c.drag));
-        if (c.throws) EXPECT_NEAR(s->getShootPowerValue(), c.power, 1e-4f);
+        if (c.throws) {
+            EXPECT_NEAR(s->getShootPowerValue(), c.power, 1e-4f);
+        }
         up(s, a + eng::Vec2(0.f, c.drag));
 
         b2Body* body = apple(s)->getBody();
@@ -76,7 +80,8 @@ TEST_F(GameSceneAimingTest, AimIsClampedToTheOwlsSide) {
         {"aim_left.xml", {100.f, -100.f}, false, 0.f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.finger.x) + "," + std::to_string(c.finger.y));
+        SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.finger.x) + "," +
+                     std::to_string(c.finger.y));
         GameScene* s = open(c.level);
         const eng::Vec2 a = placeApple(s, 3.f, 2.f);
         ASSERT_TRUE(down(s, zoneCentre(s)));
@@ -188,8 +193,8 @@ TEST_F(GameSceneAimingTest, ThrowThroughTheTouchQueueCountsPlaysAndRecordsTheSho
     EXPECT_EQ(played.front(), "SFX/InGame/noc_snd_noctelle_arm.m4a");
     bool launched = false;
     for (const std::string& f : played)
-        launched = launched || (f.rfind("SFX/InGame/noc_snd_launch_", 0) == 0 && f.size() == 31 && f[26] >= '1' &&
-                                f[26] <= '4');
+        launched = launched || (f.rfind("SFX/InGame/noc_snd_launch_", 0) == 0 && f.size() == 31 &&
+                                f[26] >= '1' && f[26] <= '4');
     EXPECT_TRUE(launched);
     // The faint copy keeps the direction of this throw for the next aim.
     EXPECT_EQ(s->LastShotArrow->getOpacity(), 102);
@@ -249,8 +254,10 @@ TEST_F(GameSceneAimingTest, RealAngleIsAlwaysWithinOneTurn) {
     struct Case {
         float radians;
         float degrees;
-    } cases[] = {{0.f, 0.f}, {kPi / 2.f, 90.f}, {-kPi / 2.f, 270.f}, {5.f * kPi, 180.f}, {-7.f * kPi / 2.f, 90.f}};
-    for (const Case& c : cases) EXPECT_NEAR(s->getRealAngle(c.radians), c.degrees, 1e-3f) << c.radians;
+    } cases[] = {
+        {0.f, 0.f}, {kPi / 2.f, 90.f}, {-kPi / 2.f, 270.f}, {5.f * kPi, 180.f}, {-7.f * kPi / 2.f, 90.f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(s->getRealAngle(c.radians), c.degrees, 1e-3f) << c.radians;
     // Angles no turn count can bring back, and no angle at all, still give an answer at once.
     for (float r : {1e30f, -1e30f, -INFINITY, NAN}) {
         const float d = s->getRealAngle(r);

@@ -23,8 +23,8 @@ TEST_F(GameSceneCameraTest, LevelNoLargerThanTheViewNeverPans) {
         GameScene* s = open(c.level);
         const eng::Vec2 layer = s->ElementLayer->getPosition();
         const eng::Vec2 background = s->BackgroundSprite->getPosition();
-        for (eng::Vec2 d : {eng::Vec2(40.f, 0.f), eng::Vec2(-40.f, 0.f), eng::Vec2(0.f, 40.f), eng::Vec2(0.f, -40.f),
-                            eng::Vec2(-500.f, 300.f)}) {
+        for (eng::Vec2 d : {eng::Vec2(40.f, 0.f), eng::Vec2(-40.f, 0.f), eng::Vec2(0.f, 40.f),
+                            eng::Vec2(0.f, -40.f), eng::Vec2(-500.f, 300.f)}) {
             s->updateCameraPos(d.x, d.y);
             EXPECT_EQ(s->ElementLayer->getPosition(), layer);
             EXPECT_EQ(s->BackgroundSprite->getPosition(), background);
@@ -46,7 +46,7 @@ TEST_F(GameSceneCameraTest, WideLevelStopsAtItsEdgesAndTheBackgroundFollowsByHal
         eng::Vec2 pan;
         eng::Vec2 layer; // element layer after the pan
     } cases[] = {
-        {{100.f, 100.f}, {0.f, 0.f}},          // the left and bottom edges are already in place
+        {{100.f, 100.f}, {0.f, 0.f}}, // the left and bottom edges are already in place
         {{-600.f, -200.f}, {-600.f, -200.f}},
         {{-2000.f, -2000.f}, {-1024.f, -640.f}}, // right edge on x = 1136, top edge on y = 640
         {{300.f, 100.f}, {-724.f, -540.f}},

@@ -13,13 +13,13 @@ namespace {
 const float kPi = 3.14159265f;
 
 // Indexes in throwers.xml.
-const int kThrower = 1;     // turns in notches of 22.5 degrees, power 1 to 6 by 0.5
-const int kOpen = 2;        // notches of zero, no limits
-const int kUnder = 3;       // two editable throwers overlapping, the later one on top
+const int kThrower = 1; // turns in notches of 22.5 degrees, power 1 to 6 by 0.5
+const int kOpen = 2;    // notches of zero, no limits
+const int kUnder = 3;   // two editable throwers overlapping, the later one on top
 const int kOver = 4;
 
 class GameSceneEditingTest : public PlayTest {
-protected:
+  protected:
     static eng::Vec2 centre(GameScene* s, int index) {
         const b2Vec2 p = s->Elements[index]->getBody()->GetPosition();
         return s->ElementLayer->getPosition() + eng::Vec2(p.x, p.y) * kPixelsPerMeter;
@@ -33,7 +33,8 @@ protected:
     static float powerOf(GameScene* s, int index) { return s->Elements[index]->getGEThrowDatas().Power; }
     size_t clicks() const {
         size_t n = 0;
-        for (const std::string& f : sound->files("playEffect")) n += f == "SFX/InGame/sfx_renvoi_cran.m4a";
+        for (const std::string& f : sound->files("playEffect"))
+            n += f == "SFX/InGame/sfx_renvoi_cran.m4a";
         return n;
     }
     static bool lampIs(GameScene* s, int index, int step) {
@@ -48,17 +49,17 @@ TEST_F(GameSceneEditingTest, SnapsToTheNearestNotch) {
     struct Case {
         float value, first, notch, last, snapped;
     } cases[] = {
-        {0.2f, -twoPi, kPi / 8.f, twoPi, kPi / 8.f},  // nearer the notch above
-        {0.19f, -twoPi, kPi / 8.f, twoPi, 0.f},       // nearer the notch below
-        {-7.f, -twoPi, kPi / 8.f, twoPi, -twoPi},     // below the series: its first value
-        {7.f, -twoPi, kPi / 8.f, twoPi, twoPi},       // above it: its last
-        {2.25f, 1.f, 0.5f, 6.f, 2.f},                 // a tie goes down
+        {0.2f, -twoPi, kPi / 8.f, twoPi, kPi / 8.f}, // nearer the notch above
+        {0.19f, -twoPi, kPi / 8.f, twoPi, 0.f},      // nearer the notch below
+        {-7.f, -twoPi, kPi / 8.f, twoPi, -twoPi},    // below the series: its first value
+        {7.f, -twoPi, kPi / 8.f, twoPi, twoPi},      // above it: its last
+        {2.25f, 1.f, 0.5f, 6.f, 2.f},                // a tie goes down
         {5.9f, 1.f, 0.5f, 6.f, 6.f},
-        {6.f, 1.f, 2.f, 6.f, 5.f},                    // the series stops below the top
-        {2.3f, 1.f, 0.f, 6.f, 2.3f},                  // no notch: left as it is
+        {6.f, 1.f, 2.f, 6.f, 5.f},   // the series stops below the top
+        {2.3f, 1.f, 0.f, 6.f, 2.3f}, // no notch: left as it is
         {2.3f, 1.f, -0.5f, 6.f, 2.3f},
-        {2.3f, 5.f, 0.5f, 4.f, 2.3f},                 // an empty series
-        {0.37f, -twoPi, 1e-9f, twoPi, 0.37f},         // a notch too fine to walk, at once
+        {2.3f, 5.f, 0.5f, 4.f, 2.3f},         // an empty series
+        {0.37f, -twoPi, 1e-9f, twoPi, 0.37f}, // a notch too fine to walk, at once
     };
     for (const Case& c : cases)
         EXPECT_NEAR(GameScene::snapToNotch(c.value, c.first, c.notch, c.last), c.snapped, 1e-5f)
@@ -78,15 +79,15 @@ TEST_F(GameSceneEditingTest, AngleTurnsInNotchesWithAClickPerNotch) {
     EXPECT_EQ(clicks(), 0u);
 
     struct Step {
-        float angle;      // where the finger points
-        float snapped;    // the thrower's angle after the move
-        size_t clicks;    // clicks so far
+        float angle;   // where the finger points
+        float snapped; // the thrower's angle after the move
+        size_t clicks; // clicks so far
     } steps[] = {
         {0.19f, 0.f, 1u},
         {0.2f, kPi / 8.f, 2u},
-        {0.25f, kPi / 8.f, 2u},     // same notch: silent
+        {0.25f, kPi / 8.f, 2u}, // same notch: silent
         {-0.9f, -kPi / 4.f, 3u},
-        {kPi, -1.178097f, 4u},      // behind: onto the lower limit, then its nearest notch
+        {kPi, -1.178097f, 4u},        // behind: onto the lower limit, then its nearest notch
         {kPi * 0.75f, 1.178097f, 5u}, // behind on the other side: the upper limit
     };
     for (const Step& st : steps) {
@@ -109,11 +110,10 @@ TEST_F(GameSceneEditingTest, PowerFollowsTheFingersReachInFrontOfTheThrower) {
         int step;     // colour step of the bar and the lamp
         float height; // live bar height
     } cases[] = {
-        {30.f, 1.f, 0, 0.f},       // inside the dead zone: the weakest
-        {166.f, 3.f, 4, 40.6f},
-        {126.f, 2.f, 2, 20.8f},    // 2.2 snaps to 2
-        {227.f, 4.f, 6, 60.4f},    // 4.22 snaps to 4
-        {400.f, 6.f, 9, 100.f},    // beyond the reach limit: the strongest
+        {30.f, 1.f, 0, 0.f},                            // inside the dead zone: the weakest
+        {166.f, 3.f, 4, 40.6f}, {126.f, 2.f, 2, 20.8f}, // 2.2 snaps to 2
+        {227.f, 4.f, 6, 60.4f},                         // 4.22 snaps to 4
+        {400.f, 6.f, 9, 100.f},                         // beyond the reach limit: the strongest
     };
     GameScene* s = open("throwers.xml");
     ASSERT_TRUE(down(s, centre(s, kThrower)));

@@ -11,13 +11,14 @@ namespace noctelle {
 namespace {
 
 class GameSceneOutcomeTest : public PlayTest {
-protected:
+  protected:
     // One world "W.xml" holding `levels`, with LevelXML and WorldXML pointing at it.
     static void world(const std::vector<std::string>& levels, const std::string& current) {
         WorldTable* t = WorldTable::sharedWorldTable();
         t->emptyWorldTable();
         t->addWorld("W.xml", 1);
-        for (const std::string& l : levels) t->getWorldAtIndex(0)->addNewLevel(l);
+        for (const std::string& l : levels)
+            t->getWorldAtIndex(0)->addNewLevel(l);
         state()->setWorldXML("W.xml");
         state()->setLevelXML(current);
     }
@@ -31,7 +32,8 @@ protected:
     }
     static size_t labelCount(eng::Node* parent) {
         size_t n = 0;
-        for (eng::Node* c : parent->getChildren()) n += dynamic_cast<eng::Label*>(c) != nullptr;
+        for (eng::Node* c : parent->getChildren())
+            n += dynamic_cast<eng::Label*>(c) != nullptr;
         return n;
     }
     static eng::Label* labelWithText(eng::Node* parent, const std::string& text) {
@@ -47,7 +49,8 @@ TEST_F(GameSceneOutcomeTest, StarsFollowTheThresholdsAndEveryWinOpensTheNextLeve
     for (int shots = 1; shots <= 6; ++shots) {
         SCOPED_TRACE(shots);
         GameScene* s = open("aim.xml");
-        const std::string level = "L" + std::to_string(shots) + ".xml", next = "N" + std::to_string(shots) + ".xml";
+        const std::string level = "L" + std::to_string(shots) + ".xml",
+                          next = "N" + std::to_string(shots) + ".xml";
         world({level, next}, level);
         s->StarThresholds[0] = 5; // 1 star
         s->StarThresholds[1] = 3; // 2 stars
@@ -71,7 +74,7 @@ TEST_F(GameSceneOutcomeTest, StarsFollowTheThresholdsAndEveryWinOpensTheNextLeve
 TEST_F(GameSceneOutcomeTest, BonusPaysApplesLeftAndWholeSecondsUnderTheReferenceTime) {
     struct Case {
         int shots, apples;
-        float elapsed;  // reference time 120 s
+        float elapsed; // reference time 120 s
         int bonus;
         const char* label; // the apple bonus label, nullptr when none
     } cases[] = {
@@ -157,7 +160,10 @@ TEST_F(GameSceneOutcomeTest, FloatingPointsFadeInStayAndGo) {
     } cases[] = {
         {10000, {300.f, 200.f}, {330.f, 280.f}, {255, 255, 255}},
         {500, {700.f, 400.f}, {670.f, 320.f}, {255, 255, 255}},
-        {-500, {624.f, 320.f}, {654.f, 400.f}, {255, 0, 0}}, // the middle itself counts as the left, lower half
+        {-500,
+         {624.f, 320.f},
+         {654.f, 400.f},
+         {255, 0, 0}}, // the middle itself counts as the left, lower half
     };
     int total = 0;
     for (const Case& c : cases) {
@@ -168,12 +174,14 @@ TEST_F(GameSceneOutcomeTest, FloatingPointsFadeInStayAndGo) {
         ASSERT_NE(l, nullptr) << c.points;
         EXPECT_EQ(l->getPosition(), c.label);
         EXPECT_EQ(l->getZOrder(), 30);
-        EXPECT_TRUE(l->getColor().r == c.colour.r && l->getColor().g == c.colour.g && l->getColor().b == c.colour.b);
+        EXPECT_TRUE(l->getColor().r == c.colour.r && l->getColor().g == c.colour.g &&
+                    l->getColor().b == c.colour.b);
     }
     eng::Ptr<eng::Label> label(labelWithText(s->WorldRoot, "10000"));
     eng::Director& d = eng::Director::instance();
     auto runFor = [&d](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i) d.step(1.f / 60.f);
+        for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i)
+            d.step(1.f / 60.f);
     };
     EXPECT_EQ(label->getOpacity(), 0);
     runFor(0.2f);

@@ -10,7 +10,7 @@
 namespace noctelle {
 
 class PlayTest : public LevelTest {
-protected:
+  protected:
     void SetUp() override {
         LevelTest::SetUp();
         eng::FileUtils::instance().setResourceRoot(playFixtures());

@@ -22,7 +22,9 @@ std::string slurp(const std::string& file) {
     return s.str();
 }
 
-std::string playAssets() { return std::string(NOCTELLE_FIXTURES) + "/game/play"; }
+std::string playAssets() {
+    return std::string(NOCTELLE_FIXTURES) + "/game/play";
+}
 
 // `noctelle-lab play ARGS` with the play fixture tree as assets.
 LabRun play(const std::string& args) {
@@ -70,7 +72,8 @@ TEST(LabPlay, KnownShotWinsTheFixtureLevelTheSameWayEveryTime) {
 
     EXPECT_EQ(play("win.xml --shot 20,2").out, r.out);
     // A level file given by its path is played the same.
-    EXPECT_EQ(play("'" + playAssets() + "/FromEditor/XANU_LIVE/XMLDatas/Levels/win.xml' --shot 20,2").out, r.out);
+    EXPECT_EQ(play("'" + playAssets() + "/FromEditor/XANU_LIVE/XMLDatas/Levels/win.xml' --shot 20,2").out,
+              r.out);
 }
 
 TEST(LabPlay, MissedShotsLoseAndATimeLimitStopsAnUnfinishedLevel) {
@@ -102,11 +105,11 @@ TEST(LabPlay, ThrowerIsTurnedToItsNotchesBeforeTheFirstShot) {
 
 TEST(LabPlay, BadArgumentsStopWithCodeTwo) {
     const char* cases[] = {
-        "",                          // no level
-        "win.xml --shot 20,7",       // power above 5
-        "win.xml --shot 20",         // no power
+        "",                    // no level
+        "win.xml --shot 20,7", // power above 5
+        "win.xml --shot 20",   // no power
         "win.xml --shot a,b",
-        "win.xml --thrower 2,10",    // no power
+        "win.xml --thrower 2,10", // no power
         "win.xml --seed -1",
         "win.xml --max-seconds soon",
         "win.xml --wind 3",
