@@ -15,6 +15,7 @@
 #include "core/Singleton.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
@@ -194,35 +195,104 @@ bool installLevel(const std::string& level, std::string& name, std::ostream& err
     return true;
 }
 
-std::string resultJson(GameScene* level, const std::string& name, bool ended, uint64_t frames) {
-    Singleton* state = Singleton::getInstance();
-    std::ostringstream o;
-    o << "{\"level\":" << jsonQuote(name) << ",\"won\":" << (ended && level->LevelWon ? "true" : "false")
-      << ",\"ended\":" << (ended ? "true" : "false")
-      << ",\"stars\":" << (ended ? state->getIGStarsCount() : 0) << ",\"score\":" << level->Score
-      << ",\"shotsUsed\":" << level->ShotsUsed << ",\"frames\":" << frames
-      << ",\"seconds\":" << static_cast<double>(frames) / 60.0 << ",\"destroyed\":[";
-    bool first = true;
+// Final state of the run.
+void fillOutcome(GameScene* level, const std::string& name, bool ended, uint64_t frames, LabOutcome& out) {
+    out.level = name;
+    out.ended = ended;
+    out.won = ended && level->LevelWon;
+    out.stars = ended ? Singleton::getInstance()->getIGStarsCount() : 0;
+    out.score = level->Score;
+    out.shotsUsed = level->ShotsUsed;
+    out.frames = frames;
+    out.appleWaits = !ended && appleWaits(level);
+    out.nuisances = static_cast<int>(level->NuisanceIndexes.size());
+    out.nuisancesLeft = 0;
+    for (int i : level->NuisanceIndexes)
+        if (i >= 0 && i < static_cast<int>(level->Elements.size()) && !level->Elements[i]->getGEIsDestroyed())
+            ++out.nuisancesLeft;
+    out.destroyed.clear();
+    out.bodies.clear();
     for (size_t i = 0; i < level->Elements.size(); ++i) {
-        if (!level->Elements[i]->getGEIsDestroyed()) continue;
-        o << (first ? "" : ",") << i;
-        first = false;
+        GameElement* e = level->Elements[i];
+        if (e->getGEIsDestroyed()) out.destroyed.push_back(static_cast<int>(i));
+        if (b2Body* b = e->getBody())
+            out.bodies.push_back({static_cast<int>(i), b->GetPosition().x, b->GetPosition().y, b->GetAngle()});
     }
+}
+
+} // namespace
+
+std::string labOutcomeJson(const LabOutcome& r) {
+    std::ostringstream o;
+    o << "{\"level\":" << jsonQuote(r.level) << ",\"won\":" << (r.won ? "true" : "false")
+      << ",\"ended\":" << (r.ended ? "true" : "false") << ",\"stars\":" << r.stars << ",\"score\":" << r.score
+      << ",\"shotsUsed\":" << r.shotsUsed << ",\"frames\":" << r.frames
+      << ",\"seconds\":" << static_cast<double>(r.frames) / 60.0 << ",\"destroyed\":[";
+    for (size_t i = 0; i < r.destroyed.size(); ++i) o << (i ? "," : "") << r.destroyed[i];
     o << "]}";
     return o.str();
 }
 
-// Everything between the launch and the shut-down; the exit code.
-int play(const LabPlayOptions& o, std::ostream& out, std::ostream& err) {
+LabGame::~LabGame() {
+    if (data_.empty()) return; // never started
+    shutDownGame();
+    quitGame(app_);
+    std::error_code ec;
+    std::filesystem::remove_all(data_, ec);
+}
+
+int LabGame::start(const std::string& assets, std::ostream& err) {
+    if (started_) return 0;
+    // A throw-away data folder: the player's own progress is never read nor touched.
+    char tmpl[] = "/tmp/noctelle-lab-XXXXXX";
+    const char* data = mkdtemp(tmpl);
+    if (!data) {
+        err << "noctelle-lab: cannot make a data folder in /tmp\n";
+        return 1;
+    }
+    data_ = data;
+
+    HostOptions host;
+    // The game resolves its files against the root: it must not depend on where we run from.
+    std::error_code ec;
+    host.assets = assets.empty() ? "" : std::filesystem::absolute(assets, ec).lexically_normal().string();
+    host.data = data_;
+    host.lang = "en";
+    host.headless = true;
+    std::string error;
+    switch (prepareGame(host, error)) {
+    case StartResult::BadOption: err << "noctelle-lab: " << error << "\n"; return 2;
+    case StartResult::Failed: err << "noctelle-lab: " << error << "\n"; return 1;
+    case StartResult::Ok: break;
+    }
+    if (!error.empty()) err << "noctelle-lab: " << error << "\n";
+    error.clear();
+    if (!launchGame(createGameApplication, app_, error)) {
+        err << "noctelle-lab: " << error << "\n";
+        return 1;
+    }
+    started_ = true;
     uint64_t bootFrames = 0;
     // The boot screen reads the world catalogue (and writes a first run's progress) first.
     stepUntil([] { return Singleton::getInstance()->getInitDatasDone(); }, 60, bootFrames);
+    return 0;
+}
 
+int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, LabWatcher* watcher) {
+    out = LabOutcome();
+    if (!started_ || !app_) {
+        err << "noctelle-lab: the game is not started\n";
+        return 1;
+    }
     std::string name;
     if (!installLevel(o.level, name, err)) return 1;
     Singleton::getInstance()->setIGInitAccessoriesDatas(false);
     Singleton::getInstance()->cleanAccessoriesDatas();
     uint64_t frames = 0;
+    // The random source starts over for every play, so that a run never depends on the plays
+    // before it (0 is the engine's own default seed).
+    const uint32_t seed = o.hasSeed ? o.seed : 0;
+    eng::seedRandom(seed);
     eng::Ptr<GameScene> level(openLevel(name, frames, err));
     if (!level) return 1;
     if (level->PlayerIndex == -1) {
@@ -232,9 +302,11 @@ int play(const LabPlayOptions& o, std::ostream& out, std::ostream& err) {
     if (!o.throwers.empty()) {
         if (!recordThrowers(level, o.throwers, err)) return 2;
         // Started again, as a restart does, so that the level applies the records itself.
+        eng::seedRandom(seed);
         level = openLevel(name, frames, err);
         if (!level) return 1;
     }
+    if (watcher) watcher->levelOpened(*level);
 
     // Play is counted from the level scene on stage.
     frames = 0;
@@ -242,18 +314,22 @@ int play(const LabPlayOptions& o, std::ostream& out, std::ostream& err) {
     size_t next = 0;
     auto ended = [&] { return level->LevelOver && !level->SimulationRunning; };
     while (frames < limit && !ended()) {
-        if (next < o.shots.size() && appleWaits(level)) {
+        const bool waits = appleWaits(level);
+        if (next < o.shots.size() && waits) {
+            if (watcher) watcher->shotFired(*level, next);
             fire(level, o.shots[next++], frames);
+        } else if (o.stopWhenAppleWaits && next == o.shots.size() && waits) {
+            break;
         } else {
             eng::Director::instance().step(kFrame);
             ++frames;
         }
+        if (watcher) watcher->frameStepped(*level);
     }
-    out << resultJson(level, name, ended(), frames) << "\n";
+    fillOutcome(level, name, ended(), frames, out);
+    out.shotsFired = static_cast<int>(next);
     return 0;
 }
-
-} // namespace
 
 float labDragLength(float power) {
     // The shot's power is 1 at the dead zone's edge (66) and grows by 1 every 70 units; a drag of
@@ -331,48 +407,12 @@ int runLabPlay(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 0;
     }
 
-    // A throw-away data folder: the player's own progress is never read nor touched.
-    char tmpl[] = "/tmp/noctelle-lab-XXXXXX";
-    const char* data = mkdtemp(tmpl);
-    if (!data) {
-        err << "noctelle-lab: cannot make a data folder in /tmp\n";
-        return 1;
-    }
-
-    HostOptions host;
-    // The game resolves its files against the root: it must not depend on where we run from.
-    std::error_code ec;
-    host.assets = o.assets.empty() ? "" : std::filesystem::absolute(o.assets, ec).lexically_normal().string();
-    host.data = data;
-    host.lang = "en";
-    host.headless = true;
-    host.hasSeed = o.hasSeed;
-    host.seed = o.seed;
-    int code = 0;
-    std::unique_ptr<eng::Application> app;
-    switch (prepareGame(host, error)) {
-    case StartResult::BadOption:
-        err << "noctelle-lab: " << error << "\n";
-        code = 2;
-        break;
-    case StartResult::Failed:
-        err << "noctelle-lab: " << error << "\n";
-        code = 1;
-        break;
-    case StartResult::Ok:
-        if (!error.empty()) err << "noctelle-lab: " << error << "\n";
-        error.clear();
-        if (!launchGame(createGameApplication, app, error)) {
-            err << "noctelle-lab: " << error << "\n";
-            code = 1;
-        } else {
-            code = play(o, out, err);
-        }
-        break;
-    }
-    shutDownGame();
-    quitGame(app);
-    std::filesystem::remove_all(data, ec);
+    LabGame game;
+    int code = game.start(o.assets, err);
+    if (code != 0) return code;
+    LabOutcome outcome;
+    code = game.play(o, outcome, err);
+    if (code == 0) out << labOutcomeJson(outcome) << "\n";
     return code;
 }
 

@@ -1,13 +1,21 @@
 // `noctelle-lab play`: plays one level headless, in normal play, in a throw-away data folder,
 // firing the given shots through the same touches a player makes (a drag from the waiting apple)
-// and printing the outcome as one JSON object. Used by designers and the end-to-end tests.
+// and printing the outcome as one JSON object. Used by designers and the end-to-end tests; the
+// solver and the renderer play through the same LabGame.
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace eng {
+class Application;
+}
+
 namespace noctelle {
+
+class GameScene;
 
 extern const char* const kLabPlayUsage;
 
@@ -30,8 +38,71 @@ struct LabPlayOptions {
     bool hasSeed = false;
     uint32_t seed = 0;
     float maxSeconds = 120.f; // of game time
+    // Stop as soon as every shot has been fired and the next apple waits: the state a further
+    // shot would start from (the solver's steps). The level may also end before.
+    bool stopWhenAppleWaits = false;
     bool help = false;
 };
+
+// One element's body at the end of a run: metres and radians, as Box2D holds them.
+struct LabBody {
+    int index = -1;
+    float x = 0.f, y = 0.f, angle = 0.f;
+};
+
+// What one run of a level came to.
+struct LabOutcome {
+    std::string level; // the level file name played
+    bool won = false;
+    bool ended = false;      // play over and the outcome saved
+    bool appleWaits = false; // stopped with an apple waiting for the next shot
+    int stars = 0;
+    int score = 0;
+    int shotsUsed = 0;  // apples thrown
+    int shotsFired = 0; // --shot entries taken (a throw the owl cannot make still takes one)
+    int nuisances = 0;  // in the level
+    int nuisancesLeft = 0;
+    uint64_t frames = 0;
+    std::vector<int> destroyed; // element indexes, apples included
+    std::vector<LabBody> bodies; // every element that still has a body, by index
+};
+
+// Looks on while LabGame plays a level (the renderer draws the apples' paths with it).
+class LabWatcher {
+  public:
+    virtual ~LabWatcher() = default;
+    // The level scene is on stage, before the first shot.
+    virtual void levelOpened(GameScene& level) {}
+    // Shot number `shot` (from 0) is about to be fired.
+    virtual void shotFired(GameScene& level, size_t shot) {}
+    // After every frame of play.
+    virtual void frameStepped(GameScene& level) {}
+};
+
+// The game started once headless, in a throw-away data folder, to play levels one after the
+// other. One per process (the engine is process-wide). Every play is seeded afresh just before
+// its level opens, so the same options give the same run however many plays came before.
+class LabGame {
+  public:
+    LabGame() = default;
+    ~LabGame(); // shuts the game down and removes the data folder
+    LabGame(const LabGame&) = delete;
+    LabGame& operator=(const LabGame&) = delete;
+
+    // 0 started; 1 the game could not start; 2 a bad --assets. Messages go to `err`.
+    int start(const std::string& assets, std::ostream& err);
+    // Plays one level: 0 played (won or not, `out` filled), 1 the level could not be played,
+    // 2 a bad --thrower for this level.
+    int play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, LabWatcher* watcher = nullptr);
+
+  private:
+    bool started_ = false;
+    std::string data_;
+    std::unique_ptr<eng::Application> app_;
+};
+
+// The outcome as `play` prints it: one JSON object, no line end.
+std::string labOutcomeJson(const LabOutcome& o);
 
 // Reads the arguments after `play`. False, with the reason in `error`, on a bad argument.
 bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out, std::string& error);
