@@ -615,6 +615,8 @@ std::string GameScene::stateJson() const {
       << ",\"Score\":" << Score << ",\"LevelOver\":" << (LevelOver ? "true" : "false")
       << ",\"LevelWon\":" << (LevelWon ? "true" : "false")
       << ",\"SimulationRunning\":" << (SimulationRunning ? "true" : "false") << ",\"TutorialStep\":" << TutorialStep
+      << ",\"TutorialBlocksTouch\":" << (TutorialBlocksTouch ? "true" : "false")
+      << ",\"PauseShown\":" << (PauseShown ? "true" : "false")
       << ",\"PlayerIndex\":" << PlayerIndex << ",\"ProjectileIndex\":" << ProjectileIndex
       << ",\"CameraBounds\":[" << jsonFloat(CameraBounds.left) << "," << jsonFloat(CameraBounds.right) << ","
       << jsonFloat(CameraBounds.top) << "," << jsonFloat(CameraBounds.bottom) << "],\"elements\":[";
