@@ -18,7 +18,12 @@
 #include "engine/TextureCache.h"
 #include "game/EndGameScene.h"
 #include "game/GameScene.h"
-#include "ui/PlaceholderScene.h"
+#include "ui/AboutScene.h"
+#include "ui/FriendsScene.h"
+#include "ui/LevelSelectorScene.h"
+#include "ui/MainMenuScene.h"
+#include "ui/OptionsScene.h"
+#include "ui/WorldSelectorScene.h"
 
 namespace noctelle {
 
@@ -63,18 +68,18 @@ void LoadingScene::runNextScene(float) {
 eng::Scene* LoadingScene::screenForSceneId(int id) {
     Singleton* state = Singleton::getInstance();
     switch (id) {
-    case 1: return PlaceholderScene::scene("MainMenuScene", 1);
-    case 2: return PlaceholderScene::scene("LevelSelectorScene", 2);
+    case 1: return MainMenuScene::scene();
+    case 2: return LevelSelectorScene::scene();
     case 3: state->setGameMode(GameModeNormal); return GameScene::scene();
-    case 4: return PlaceholderScene::scene("WorldSelectorScene", 4);
+    case 4: return WorldSelectorScene::scene();
     case 5: return EndGameScene::scene();
     case 6: return DebugElementsScene::scene();
     case 7: return GroupSelectScene::scene();
     case 8: return DebugWorldSelectorScene::scene();
     case 9: return DebugLevelSelectorScene::scene();
-    case 10: return PlaceholderScene::scene("FriendsScene", 10);
-    case 11: return PlaceholderScene::scene("LaNoctelleScene", 11);
-    case 12: return PlaceholderScene::scene("OptionsScene", 12);
+    case 10: return FriendsScene::scene();
+    case 11: return LaNoctelleScene::scene();
+    case 12: return OptionsScene::scene();
     case 13: state->setGameMode(GameModeTutorial); return GameScene::scene();
     case 14: return Splash2Scene::scene();
     default: return nullptr;
