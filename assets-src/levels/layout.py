@@ -108,10 +108,14 @@ class Level:
         return p
 
     def on(self, xml, x, surface, z=None, **kw):
-        """Stands an element with the bottom of its body on `surface` (a y, or a Placed)."""
+        """Stands an element with the lowest point of its body (turned by its angle, degrees
+        clockwise as the file has it) on `surface` (a y, or a Placed)."""
         if isinstance(surface, Placed):
             surface = surface.top
-        return self.add(xml, x, surface - element(xml).bottom, z, **kw)
+        e = element(xml)
+        a = -math.radians(kw.get("angle", 0.0))
+        lowest = min(px * math.sin(a) + py * math.cos(a) for px in (e.left, e.right) for py in (e.bottom, e.top))
+        return self.add(xml, x, surface - lowest, z, **kw)
 
     def hang(self, xml, x, y, **kw):
         """A fixed element (bat, wasp, gadget) placed by its centre."""

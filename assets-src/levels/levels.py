@@ -174,7 +174,7 @@ def M01_05():
 
 
 def M01_06():
-    L = w1(6, apples=4, stars=(4, 3, 2), reference_time=45, tutorial=3,
+    L = w1(6, apples=4, stars=(4, 3, 2), reference_time=45, tutorial=1,
            description=("Crates in three stages: new, cracked and nearly broken, under two frogs.",
                         "Des caisses en trois états : neuves, fêlées et presque cassées, sous deux grenouilles."))
     L.help = ("Crates crack before they break:_RC_the more cracked, the easier they give way.",
@@ -190,17 +190,18 @@ def M01_06():
 
 def M01_07():
     L = w1(7, name="Help_Snowball", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
-           description=("Snowballs: knock them off the ledge onto the pests below.",
-                        "Les boules de neige : fais-les tomber du rebord sur les nuisibles en dessous."))
+           description=("Snowballs: knock one off its ledge onto the bat below.",
+                        "Les boules de neige : fais-en tomber une de son rebord sur la chauve-souris en dessous."))
     L.help = ("A snowball knocks out any pest it touches._RC_Push one off its ledge!",
               "Une boule de neige assomme tout nuisible qu'elle touche._RC_Pousses-en une de son rebord !")
     trees(L, 300)
     ledge = L.add("elem_sol_herbe_256.xml", 600, 330 - 34, L.Z_GROUND)
-    L.on("elem_boule_neige.xml", 540, ledge.top)
     L.on("elem_boule_neige.xml", 700, ledge.top)
-    L.on("elem_palissade.xml", 500, GROUND - 30)
-    L.on("elem_grenouille.xml", 600, GROUND)
-    L.on("elem_chenille.xml", 800, GROUND)
+    L.on("elem_palissade.xml", 540, GROUND - 40)
+    L.hang("elem_chauvesouris.xml", 790, 210)
+    L.add("elem_sol_herbe_256.xml", 870, 470 - 34, L.Z_GROUND)
+    L.on("elem_boule_neige.xml", 900, 470)
+    L.on("elem_chenille.xml", 960, GROUND)
     return L
 
 
@@ -226,11 +227,12 @@ def M01_09():
     st = stack(L, ["elem_caisse_bois_1.xml", "elem_caisse_bois_1.xml"], 520, GROUND)
     L.on("elem_boule_neige.xml", 520, st[-1])
     L.on("elem_chenille.xml", 620, GROUND)
-    L.on("elem_pilier_pierre.xml", 760, GROUND)
-    plank = L.on("elem_planche_bois.xml", 820, L.items[-1].top)
-    L.on("elem_boule_neige.xml", 880, plank)
-    L.on("elem_chenille.xml", 900, GROUND)
-    L.hang("elem_chauvesouris.xml", 980, 380)
+    p1 = L.on("elem_pilier_pierre.xml", 740, GROUND)
+    L.on("elem_pilier_pierre.xml", 866, GROUND)
+    plank = L.on("elem_planche_bois.xml", 803, p1)
+    L.on("elem_boule_neige.xml", 850, plank)
+    L.on("elem_chenille.xml", 803, GROUND)
+    L.hang("elem_chauvesouris.xml", 960, 380)
     return L
 
 
