@@ -8,7 +8,7 @@
 #include "core/Singleton.h"
 #include "engine/MenuItemFont.h"
 #include "engine/sdl/DriverHooks.h"
-#include "ui/PlaceholderScene.h"
+#include "ui/OptionsScene.h"
 #include "tests/ui/UiTestEnv.h"
 
 namespace noctelle {
@@ -124,10 +124,9 @@ TEST_F(AppDelegateTest, DriverCommandsChangeScreenThroughTheLoadingScene) {
     EXPECT_EQ(AppDelegate::gotoScene(12), "");
     EXPECT_EQ(state->getPreviousSceneId(), 3);
     frames(7);
-    auto* options = dynamic_cast<PlaceholderScene*>(screenLayer());
+    auto* options = dynamic_cast<OptionsScene*>(screenLayer());
     ASSERT_NE(options, nullptr);
-    EXPECT_EQ(options->getScreenName(), "OptionsScene");
-    // The stand-in leads back to the main menu, as its back key does.
+    // Its back key leads back to the main menu.
     options->keyBackClicked();
     EXPECT_EQ(state->getPreviousSceneId(), 12);
     EXPECT_EQ(state->getNextSceneId(), 1);
@@ -184,7 +183,7 @@ TEST_F(AppDelegateProgram, BootsToTheTutorialThenToTheMainMenu) {
     run("set FirstBootDone true\n");
     lines = run("frames 271\nstate\nopen-level M01_01.xml\nframes 6\nstate\nframes 1\nstate\n");
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(has(lines[0], "\"screen\":\"MainMenuScene\"")) << lines[0];
+    EXPECT_TRUE(has(lines[0], "\"scene\":\"MainMenuScene\"")) << lines[0];
     EXPECT_TRUE(has(lines[1], "\"scene\":\"LoadingScene\"") && has(lines[1], "\"NextSceneId\":3")) << lines[1];
     EXPECT_TRUE(has(lines[2], "\"scene\":\"GameScene\"") && has(lines[2], "\"GameMode\":2")) << lines[2];
 }

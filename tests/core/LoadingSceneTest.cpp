@@ -6,7 +6,6 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
-#include "ui/PlaceholderScene.h"
 #include "tests/ui/UiTestEnv.h"
 
 namespace noctelle {
@@ -48,7 +47,7 @@ TEST_F(LoadingSceneTest, ShowsBlackBackgroundAndLoadingText) {
 TEST_F(LoadingSceneTest, BuildsTheScreenOfEverySceneId) {
     struct Case {
         int id;
-        const char* screen;  // layer class, or the name a stand-in screen shows
+        const char* screen;  // layer class
         int gameMode;        // after the change; 0 = untouched
     } cases[] = {
         {1, "MainMenuScene", 0},
@@ -80,12 +79,7 @@ TEST_F(LoadingSceneTest, BuildsTheScreenOfEverySceneId) {
         EXPECT_EQ(state->getNextSceneId(), c.id);
         frames(1);  // the 0.1 s tick
         frames(1);  // the new screen on stage
-        std::string shown = screenClass();
-        if (auto* stand = dynamic_cast<PlaceholderScene*>(screenLayer())) {
-            shown = stand->getScreenName();
-            EXPECT_EQ(stand->getSceneId(), c.id);
-        }
-        EXPECT_EQ(shown, c.screen);
+        EXPECT_EQ(screenClass(), c.screen);
         EXPECT_EQ(state->getGameMode(), c.gameMode ? c.gameMode : modeBefore);
         if (c.id == 0 || c.id == 15) {
             frames(30);
@@ -107,7 +101,7 @@ TEST_F(LoadingSceneTest, PurgesUnusedPicturesBeforeBuildingTheNextScreen) {
     eng::Texture* old = textures.addImage("GFX/Common/old.png");
     framesCache.addSpriteFrame(eng::SpriteFrame::create(old, eng::Rect(0, 0, 8, 8)), "old_frame.png");
 
-    leaveFor(1);  // the main menu's stand-in shows the blank picture under its buttons
+    leaveFor(1);  // the main menu shows the blank picture under its buttons
     EXPECT_NE(textures.textureForKey("GFX/Common/old.png"), nullptr) << "nothing purged before the tick";
     EXPECT_NE(framesCache.spriteFrameByName("old_frame.png"), nullptr);
     EXPECT_EQ(freed, 0);

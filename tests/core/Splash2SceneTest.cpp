@@ -7,7 +7,6 @@
 #include "core/Singleton.h"
 #include "core/Splash2Scene.h"
 #include "game/GameScene.h"
-#include "ui/PlaceholderScene.h"
 #include "tests/ui/UiTestEnv.h"
 
 namespace noctelle {
@@ -91,9 +90,7 @@ TEST_F(Splash2SceneTest, LaterRunGoesToTheMainMenuWithoutFirstRunSetUp) {
     store().setInt("skipsCount", 7);
     bootAndCheckTimeline(true);
 
-    auto* menu = dynamic_cast<PlaceholderScene*>(screenLayer());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getScreenName(), "MainMenuScene");
+    EXPECT_EQ(screenClass(), "MainMenuScene");
     EXPECT_EQ(store().getInt("skipsCount"), 7);
     EXPECT_EQ(Singleton::getInstance()->getSavedLevelStatus("M01_01.xml"), LevelStatusLocked);
     EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldsCount(), 2);
@@ -103,7 +100,7 @@ TEST_F(Splash2SceneTest, ResetBootsAgainThroughSceneFourteen) {
     splashPictures();
     store().setBool("FirstBootDone", true);
     bootAndCheckTimeline(true);
-    ASSERT_EQ(screenClass(), "PlaceholderScene");
+    ASSERT_EQ(screenClass(), "MainMenuScene");
 
     Singleton* state = Singleton::getInstance();
     state->setDebugMode(false);
