@@ -4,6 +4,7 @@
 // help panel any level may carry.
 #include <string>
 
+#include "content/WorldReader.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Actions.h"
@@ -260,7 +261,7 @@ void GameScene::showLevelTuto() {
         if (TutoPanelText) TutoPanelText->setString(hasText ? help : std::string());
         TutoPanel->setVisible(hasText);
     }
-    const std::string picture = "FromEditor/XANU_LIVE/GFX/Tutorials/" + LevelName + ".png";
+    const std::string picture = std::string(kContentGroupFolder) + "/GFX/Tutorials/" + LevelName + ".png";
     if (!LevelTutoPicture && eng::FileUtils::instance().exists(picture)) {
         LevelTutoPicture = eng::Sprite::create(eng::FileUtils::instance().fullPath(picture));
         if (LevelTutoPicture) {
