@@ -13,6 +13,7 @@
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
+#include "core/TextFormat.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/AnimationCache.h"
@@ -43,43 +44,6 @@ const char* const kLoseMusic = "SFX/Score/sfx_score_perte.m4a";
 const char* const kLoseAnimName = "EndGameLoseAnim";
 constexpr int kLoseAnimFrames = 41;
 constexpr float kLoseAnimFrameTime = 0.08f;
-
-// A localized printf format filled with integers, safely: each integer conversion (with flags,
-// width and precision) takes the next number, "%%" is a percent sign, and anything else (or a
-// conversion with no number left) is kept as written. Texts come from translators.
-std::string formatInts(const std::string& format, const std::vector<int>& values) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') {
-            out += format[i];
-            continue;
-        }
-        if (i + 1 < format.size() && format[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        while (j < format.size() && std::string("-+ #0").find(format[j]) != std::string::npos) ++j;
-        size_t digits = 0;
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j, ++digits;
-        if (j < format.size() && format[j] == '.') {
-            ++j;
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j, ++digits;
-        }
-        if (j < format.size() && std::string("diouxX").find(format[j]) != std::string::npos && digits <= 2 &&
-            next < values.size()) {
-            char buf[128];
-            std::snprintf(buf, sizeof buf, format.substr(i, j - i + 1).c_str(), values[next++]);
-            out += buf;
-            i = j;
-        } else {
-            out += '%';
-        }
-    }
-    return out;
-}
 
 std::string text(const std::string& key) { return Singleton::getInstance()->gLocalizedString(key); }
 
