@@ -265,144 +265,163 @@ def w2(n, name=None, **kw):
     return L
 
 
+def cave(L, x, roof_top=300, width=256):
+    """A shelter open to the right only: a palisade on the left, a grass roof over it. Returns
+    the roof; pests inside are out of the owl's reach, but not of a gadget on the right."""
+    L.on("elem_palissade.xml", x, roof_top - 48 + 30 - 220)
+    roof = L.add("elem_sol_herbe_%d.xml" % width, x + width / 2.0 - 10, roof_top - 34, L.Z_GROUND)
+    return roof
+
+
+def fort(L, x0, x1, roof_top=380):
+    """Walls on both sides and a roof: nothing gets in from outside."""
+    L.on("elem_mur_pierre.xml", x0, roof_top - 48 + 20 - 318)
+    L.on("elem_mur_pierre.xml", x1, roof_top - 48 + 20 - 318)
+    width = x1 - x0 + 60
+    xml = "elem_sol_herbe_512.xml" if width > 300 else "elem_sol_herbe_256.xml"
+    return L.add(xml, (x0 + x1) / 2.0, roof_top - 34, L.Z_GROUND)
+
+
 def M02_01():
-    L = w2(1, name="Help_Thrower", apples=3, stars=(3, 2, 1), reference_time=30, tutorial=1,
-           description=("The thrower: hit it and it throws your apple over the high wall.",
-                        "Le lanceur : touche-le et il lance ta pomme par-dessus le haut mur."))
+    L = w2(1, name="Help_Thrower", apples=3, stars=(3, 3, 2), reference_time=30, tutorial=1,
+           description=("The thrower: lob the apple onto it and it throws it back into the shelter.",
+                        "Le lanceur : lobe la pomme dessus et il la renvoie dans l'abri."))
     L.help = ("Hit a thrower and it throws_RC_your apple on, the way it points.",
               "Touche un lanceur et il relance_RC_ta pomme dans la direction où il pointe.")
-    L.on("elem_lanceur_fixe.xml", 420, GROUND, angle=30)
-    L.on("elem_mur_pierre.xml", 600, GROUND - 40)
-    L.on("elem_grenouille.xml", 760, GROUND)
-    L.on("elem_chenille.xml", 900, GROUND)
+    trees(L, 300)
+    roof = cave(L, 480)
+    L.on("elem_grenouille.xml", 580, GROUND)
+    L.on("elem_chenille.xml", 640, roof)
+    L.on("elem_lanceur_fixe.xml", 940, GROUND, angle=-80)
     return L
 
 
 def M02_02():
     L = w2(2, apples=4, stars=(4, 3, 2), reference_time=35,
-           description=("Two throwers hand the apple on to a bat hiding above a wall.",
-                        "Deux lanceurs se passent la pomme jusqu'à une chauve-souris cachée au-dessus d'un mur."))
-    L.on("elem_lanceur_fixe.xml", 380, GROUND, angle=45)
-    L.on("elem_mur_pierre.xml", 540, GROUND - 100)
-    L.on("elem_grenouille.xml", 660, GROUND)
-    L.hang("elem_chauvesouris.xml", 880, 470)
-    L.on("elem_lanceur_fixe.xml", 780, GROUND, angle=-10)
+           description=("Two shelters, two throwers: one on the grass, one up on a pillar.",
+                        "Deux abris, deux lanceurs : l'un sur l'herbe, l'autre en haut d'un pilier."))
+    low = cave(L, 400, roof_top=260)
+    L.on("elem_grenouille.xml", 500, GROUND)
+    high = cave(L, 560, roof_top=520)
+    L.hang("elem_chauvesouris.xml", 700, high.bottom - 40)
+    L.on("elem_lanceur_fixe.xml", 760, GROUND, angle=-80)
+    p = L.on("elem_pilier_pierre.xml", 960, GROUND + 180)
+    L.on("elem_lanceur_fixe.xml", 960, p, angle=-70)
     return L
 
 
 def M02_03():
     L = w2(3, name="Help_ThrowerAngle", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
-           description=("A thrower you can turn: aim it at the pests behind the wall.",
-                        "Un lanceur que tu peux tourner : vise les nuisibles derrière le mur."))
+           description=("A thrower you turn: point it into the shelter before you throw.",
+                        "Un lanceur que tu tournes : pointe-le vers l'abri avant de lancer."))
     L.help = ("Press and drag a blue thrower_RC_to turn it before you throw.",
               "Appuie sur un lanceur bleu et fais glisser_RC_pour le tourner avant de lancer.")
-    L.on("elem_lanceur_angle.xml", 400, GROUND)
-    L.on("elem_mur_pierre.xml", 560, GROUND - 20)
-    L.on("elem_grenouille.xml", 700, GROUND)
-    L.on("elem_chenille.xml", 880, GROUND)
+    roof = cave(L, 480)
+    L.on("elem_grenouille.xml", 580, GROUND)
+    L.on("elem_chenille.xml", 660, GROUND)
+    L.on("elem_lanceur_angle.xml", 950, GROUND, angle=-30)
     return L
 
 
 def M02_04():
     L = w2(4, apples=4, stars=(4, 3, 2), reference_time=45,
-           description=("Turn the thrower to reach a bat and a wasp above the walls.",
-                        "Tourne le lanceur pour atteindre une chauve-souris et une guêpe au-dessus des murs."))
-    L.on("elem_lanceur_angle.xml", 360, GROUND)
-    L.on("elem_mur_pierre.xml", 500, GROUND + 40)
-    L.hang("elem_chauvesouris.xml", 640, 520)
-    L.on("elem_palissade.xml", 760, GROUND - 20)
-    L.hang("elem_guepe.xml", 900, 260)
-    L.on("elem_grenouille.xml", 900, GROUND)
+           description=("One thrower for two shelters: turn it between throws.",
+                        "Un lanceur pour deux abris : tourne-le entre deux lancers."))
+    cave(L, 360, roof_top=250)
+    L.on("elem_grenouille.xml", 460, GROUND)
+    high = cave(L, 520, roof_top=520)
+    L.hang("elem_guepe.xml", 660, high.bottom - 40)
+    L.on("elem_lanceur_angle.xml", 900, GROUND, angle=-45)
+    L.on("elem_mur_pierre.xml", 1000, GROUND - 60)
     return L
 
 
 def M02_05():
     L = w2(5, name="Help_ThrowerPower", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
-           description=("A thrower whose power you set: send the apple far, or just over the wall.",
-                        "Un lanceur dont tu règles la force : envoie la pomme loin, ou juste derrière le mur."))
+           description=("A thrower whose power you set: deep into the shelter, or just inside.",
+                        "Un lanceur dont tu règles la force : au fond de l'abri, ou juste à l'entrée."))
     L.help = ("Press a red thrower and slide up or down_RC_to set how hard it throws.",
               "Appuie sur un lanceur rouge et glisse vers le haut ou le bas_RC_pour régler sa force.")
-    L.on("elem_lanceur_force.xml", 380, GROUND, angle=25)
-    L.on("elem_mur_pierre.xml", 520, GROUND - 20)
-    L.on("elem_grenouille.xml", 640, GROUND)
-    L.on("elem_chenille.xml", 940, GROUND)
+    roof = cave(L, 440, roof_top=340, width=512)
+    L.on("elem_grenouille.xml", 520, GROUND)
+    L.on("elem_bloc_pierre_1.xml", 640, GROUND)
+    L.on("elem_chenille.xml", 760, GROUND)
+    L.on("elem_lanceur_force.xml", 990, GROUND, angle=-70)
     return L
 
 
 def M02_06():
     L = w2(6, apples=4, stars=(4, 3, 2), reference_time=45,
-           description=("Ice towers: tune the thrower and break the slippery blocks.",
-                        "Des tours de glace : règle le lanceur et casse les blocs glissants."))
-    L.on("elem_lanceur_force.xml", 360, GROUND, angle=35)
-    L.on("elem_mur_pierre.xml", 500, GROUND)
-    st = stack(L, ["elem_glace_bloc_1.xml", "elem_glace_bloc_1.xml"], 660, GROUND)
-    L.on("elem_grenouille.xml", 660, st[-1])
-    bar = L.on("elem_glace_barre.xml", 860, L.on("elem_glace_bloc_2.xml", 800, GROUND).top)
-    L.on("elem_glace_bloc_2.xml", 920, GROUND)
-    L.on("elem_chenille.xml", 860, bar)
+           description=("Ice in the shelter: tune the thrower to slide the frogs out.",
+                        "De la glace dans l'abri : règle le lanceur pour faire glisser les grenouilles."))
+    roof = cave(L, 400, roof_top=360, width=512)
+    st = stack(L, ["elem_glace_bloc_1.xml", "elem_glace_bloc_1.xml"], 520, GROUND)
+    L.on("elem_grenouille.xml", 520, st[-1])
+    L.on("elem_glace_barre.xml", 690, L.on("elem_glace_bloc_2.xml", 690, GROUND))
+    L.on("elem_grenouille.xml", 790, GROUND)
+    L.on("elem_lanceur_force.xml", 980, GROUND, angle=-65)
     return L
 
 
 def M02_07():
     L = w2(7, name="Help_Warp", apples=3, stars=(3, 2, 1), reference_time=35, tutorial=1,
-           description=("Warps: the apple goes in one and comes out of the other, inside the fort.",
-                        "Les passages : la pomme entre dans l'un et ressort de l'autre, dans le fort."))
+           description=("Warps: the apple goes in one and comes out of its twin, inside the fort.",
+                        "Les passages : la pomme entre dans l'un et ressort de son jumeau, dans le fort."))
     L.help = ("An apple that enters a warp_RC_comes out of its twin!",
               "Une pomme qui entre dans un passage_RC_ressort par son jumeau !")
     exit_id = L.link()
-    L.hang("elem_warp_entree.xml", 380, 300, output=exit_id)
-    L.on("elem_mur_pierre.xml", 600, GROUND + 100)
-    L.on("elem_mur_pierre.xml", 980, GROUND + 100)
-    L.add("elem_sol_herbe_512.xml", 790, 560, L.Z_GROUND)
-    L.hang("elem_warp_sortie.xml", 680, 140, index=exit_id, angle=40)
-    L.on("elem_grenouille.xml", 820, GROUND)
-    L.on("elem_chenille.xml", 920, GROUND)
+    L.hang("elem_warp_entree.xml", 420, 320, output=exit_id)
+    fort(L, 600, 960)
+    L.hang("elem_warp_sortie.xml", 660, 150, index=exit_id, angle=60)
+    L.on("elem_grenouille.xml", 800, GROUND)
+    L.on("elem_chenille.xml", 900, GROUND)
     return L
 
 
 def M02_08():
     L = w2(8, apples=4, stars=(4, 3, 2), reference_time=45,
-           description=("A warp hands the apple to a thrower: mind the angle.",
-                        "Un passage donne la pomme à un lanceur : attention à l'angle."))
+           description=("A warp drops the apple into a shelter where a thrower waits.",
+                        "Un passage dépose la pomme dans un abri où attend un lanceur."))
     exit_id = L.link()
-    L.hang("elem_warp_entree.xml", 300, 420, output=exit_id)
-    L.on("elem_mur_pierre.xml", 460, GROUND + 60)
-    L.hang("elem_warp_sortie.xml", 560, 130, index=exit_id, angle=30)
-    L.on("elem_lanceur_angle.xml", 720, GROUND)
-    L.hang("elem_chauvesouris.xml", 880, 480)
-    L.on("elem_grenouille.xml", 960, GROUND)
+    L.hang("elem_warp_entree.xml", 360, 420, output=exit_id)
+    fort(L, 520, 980, roof_top=400)
+    L.hang("elem_warp_sortie.xml", 590, 300, index=exit_id, angle=110)
+    L.on("elem_lanceur_angle.xml", 620, GROUND, angle=-40)
+    L.on("elem_grenouille.xml", 780, GROUND)
+    L.on("elem_chenille.xml", 900, GROUND)
     return L
 
 
 def M02_09():
     L = w2(9, apples=4, stars=(4, 3, 2), reference_time=50,
-           description=("Two warps and an ice fort.",
-                        "Deux passages et un fort de glace."))
+           description=("Two warps, two forts, and ice inside.",
+                        "Deux passages, deux forts, et de la glace dedans."))
     a, b = L.link(), L.link()
-    L.hang("elem_warp_entree.xml", 340, 250, output=a)
-    L.hang("elem_warp_sortie.xml", 520, 500, index=a, angle=60)
-    L.hang("elem_warp_entree.xml", 700, 560, output=b)
-    L.hang("elem_warp_sortie.xml", 780, 150, index=b, angle=20)
-    L.on("elem_mur_pierre.xml", 620, GROUND)
-    st = stack(L, ["elem_glace_bloc_1.xml"], 880, GROUND)
-    L.on("elem_grenouille.xml", 880, st[-1])
-    L.on("elem_chenille.xml", 960, GROUND)
+    L.hang("elem_warp_entree.xml", 330, 260, output=a)
+    L.hang("elem_warp_entree.xml", 420, 480, output=b)
+    fort(L, 520, 720, roof_top=330)
+    L.hang("elem_warp_sortie.xml", 570, 140, index=a, angle=70)
+    st = stack(L, ["elem_glace_bloc_1.xml"], 660, GROUND)
+    L.on("elem_grenouille.xml", 660, st[-1])
+    fort(L, 780, 990, roof_top=480)
+    L.hang("elem_warp_sortie.xml", 830, 200, index=b, angle=60)
+    L.on("elem_chenille.xml", 930, GROUND)
     return L
 
 
 def M02_10():
     L = w2(10, apples=5, stars=(5, 4, 3), reference_time=60,
-           description=("Every gadget at once: turn, tune and warp your way in.",
-                        "Tous les gadgets à la fois : tourne, règle et passe pour entrer."))
+           description=("Every gadget at once: warp, turn and tune your way in.",
+                        "Tous les gadgets à la fois : passe, tourne et règle pour entrer."))
     exit_id = L.link()
-    L.on("elem_lanceur_force.xml", 330, GROUND, angle=30)
-    L.on("elem_mur_pierre.xml", 480, GROUND + 60)
-    L.hang("elem_warp_entree.xml", 600, 560, output=exit_id)
-    L.hang("elem_warp_sortie.xml", 700, 140, index=exit_id, angle=35)
-    L.on("elem_lanceur_angle.xml", 840, GROUND)
-    L.on("elem_grenouille.xml", 620, GROUND)
-    L.hang("elem_chauvesouris.xml", 950, 500)
-    L.on("elem_chenille.xml", 960, GROUND)
+    L.hang("elem_warp_entree.xml", 360, 400, output=exit_id)
+    fort(L, 460, 700, roof_top=420)
+    L.hang("elem_warp_sortie.xml", 520, 140, index=exit_id, angle=60)
+    L.on("elem_grenouille.xml", 640, GROUND)
+    cave(L, 760, roof_top=300)
+    L.on("elem_chenille.xml", 860, GROUND)
+    L.on("elem_lanceur_force.xml", 990, GROUND, angle=-75)
+    L.hang("elem_chauvesouris.xml", 900, 520)
     return L
 
 
@@ -418,17 +437,25 @@ def w3(n, name=None, **kw):
     return L
 
 
+def fort3(L, x0, x1, roof_top=380, left_index=-1, right_index=-1):
+    """A closed fort whose side walls may be switched away (their ElemIndex given)."""
+    L.on("elem_mur_pierre.xml", x0, roof_top - 48 + 20 - 318, index=left_index)
+    L.on("elem_mur_pierre.xml", x1, roof_top - 48 + 20 - 318, index=right_index)
+    width = x1 - x0 + 60
+    xml = "elem_sol_herbe_512.xml" if width > 300 else "elem_sol_herbe_256.xml"
+    return L.add(xml, (x0 + x1) / 2.0, roof_top - 34, L.Z_GROUND)
+
+
 def M03_01():
     L = w3(1, name="Help_Trigger", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
-           description=("A switch makes the stone wall in front of the pests vanish.",
-                        "Un interrupteur fait disparaître le mur de pierre devant les nuisibles."))
+           description=("A switch makes the front wall of the fort vanish.",
+                        "Un interrupteur fait disparaître le mur de devant du fort."))
     L.help = ("Hit a switch to set something going._RC_This one makes the wall vanish!",
               "Touche un interrupteur pour mettre quelque chose en marche._RC_Celui-ci fait disparaître le mur !")
     wall = L.link()
-    L.hang("elem_interrupteur.xml", 420, 460, output=wall)
-    L.add("elem_sol_herbe_256.xml", 760, 300, L.Z_GROUND)
-    L.on("elem_mur_pierre.xml", 610, GROUND - 60, index=wall)
-    L.on("elem_grenouille.xml", 700, GROUND)
+    L.hang("elem_interrupteur.xml", 420, 440, output=wall)
+    fort3(L, 620, 900, left_index=wall)
+    L.on("elem_grenouille.xml", 710, GROUND)
     L.on("elem_chenille.xml", 820, GROUND)
     return L
 
@@ -438,7 +465,7 @@ def M03_02():
            description=("A switch slides the lift out from under the roof, frog and all.",
                         "Un interrupteur fait sortir l'ascenseur de sous le toit, avec la grenouille."))
     lift = L.link()
-    L.on("elem_interrupteur.xml", 400, GROUND, output=lift)
+    L.hang("elem_interrupteur.xml", 430, 420, output=lift)
     L.on("elem_palissade.xml", 586, GROUND)
     L.add("elem_sol_herbe_256.xml", 740, 290, L.Z_GROUND)
     p = L.add("elem_plateforme_mobile.xml", 720, GROUND + 14, index=lift, x2=910, y2=GROUND + 14,
@@ -450,117 +477,127 @@ def M03_02():
 
 def M03_03():
     L = w3(3, apples=4, stars=(4, 3, 2), reference_time=45,
-           description=("A switch brings out a hidden thrower.",
-                        "Un interrupteur fait apparaître un lanceur caché."))
+           description=("A switch brings out a hidden thrower that reaches into the shelter.",
+                        "Un interrupteur fait apparaître un lanceur caché qui atteint l'abri."))
     thr = L.link()
-    L.on("elem_interrupteur.xml", 380, GROUND, output=thr)
-    L.on("elem_lanceur_fixe.xml", 520, GROUND, index=thr, visible=False, angle=25)
-    L.on("elem_mur_pierre.xml", 660, GROUND + 40)
-    L.add("elem_sol_herbe_256.xml", 860, 420, L.Z_GROUND)
-    L.on("elem_grenouille.xml", 800, GROUND)
-    L.on("elem_grenouille.xml", 930, GROUND)
+    L.hang("elem_interrupteur.xml", 400, 440, output=thr)
+    L.on("elem_palissade.xml", 500, GROUND + 30 - 220 + 48)
+    L.add("elem_sol_herbe_256.xml", 620, 300 - 34, L.Z_GROUND)
+    L.on("elem_grenouille.xml", 600, GROUND)
+    L.on("elem_chenille.xml", 620, 300)
+    L.on("elem_lanceur_fixe.xml", 940, GROUND, index=thr, visible=False, angle=-80)
     return L
 
 
 def M03_04():
     L = w3(4, apples=4, stars=(4, 3, 2), reference_time=45,
-           description=("A lift carries two caterpillars across the gap.",
-                        "Un ascenseur transporte deux chenilles au-dessus du vide."))
+           description=("Two caterpillars ride down out of their hanging cage.",
+                        "Deux chenilles descendent de leur cage suspendue."))
     lift = L.link()
-    L.hang("elem_interrupteur.xml", 380, 480, output=lift)
-    L.on("elem_mur_pierre.xml", 560, GROUND + 40)
-    p = L.add("elem_plateforme_mobile.xml", 860, 470, index=lift, x2=700, y2=200, move_delay=2.5)
-    L.on("elem_chenille.xml", 830, p)
-    L.on("elem_chenille.xml", 900, p)
-    L.add("elem_sol_herbe_256.xml", 880, 560, L.Z_GROUND)
+    L.hang("elem_interrupteur.xml", 420, 470, output=lift)
+    for x in (680, 900):
+        L.add("elem_mur_pierre.xml", x, 300 + 159, L.Z_THING)
+    L.add("elem_sol_herbe_256.xml", 790, 618 + 14, L.Z_GROUND)
+    p = L.add("elem_plateforme_mobile.xml", 790, 330, index=lift, x2=790, y2=120, move_delay=2.5)
+    L.on("elem_chenille.xml", 750, p)
+    L.on("elem_chenille.xml", 835, p)
+    L.on("elem_grenouille.xml", 560, GROUND)
     return L
 
 
 def M03_05():
     L = w3(5, apples=4, stars=(4, 3, 2), reference_time=45,
-           description=("A hidden bridge appears under the frogs' feet... and lets them down.",
-                        "Un pont caché apparaît... puis disparaît sous les pattes des grenouilles."))
+           description=("The stone bridge vanishes when the switch is hit... and the frogs fall.",
+                        "Le pont de pierre disparaît quand on touche l'interrupteur... et les grenouilles tombent."))
     bridge = L.link()
-    L.on("elem_interrupteur.xml", 360, GROUND, output=bridge)
-    L.on("elem_pilier_pierre.xml", 620, GROUND + 150)
-    L.on("elem_pilier_pierre.xml", 880, GROUND + 150)
-    slab = L.add("elem_dalle_pierre.xml", 750, 400, index=bridge, visible=True)
-    L.on("elem_grenouille.xml", 700, slab)
-    L.on("elem_grenouille.xml", 800, slab)
-    L.on("elem_palissade.xml", 500, GROUND)
+    L.hang("elem_interrupteur.xml", 420, 470, output=bridge)
+    a = L.on("elem_pilier_pierre.xml", 690, GROUND + 140)
+    L.on("elem_pilier_pierre.xml", 816, GROUND + 140)
+    slab = L.on("elem_dalle_pierre.xml", 753, a, index=bridge)
+    L.on("elem_grenouille.xml", 725, slab)
+    L.on("elem_grenouille.xml", 785, slab)
+    L.add("elem_sol_herbe_256.xml", 753, 530, L.Z_GROUND)
+    L.on("elem_palissade.xml", 600, GROUND + 40)
+    L.on("elem_palissade.xml", 906, GROUND + 40)
     return L
 
 
 def M03_06():
     L = w3(6, apples=5, stars=(5, 4, 3), reference_time=60, height=1200,
-           description=("A tall level: look up! Pests on high ledges above the screen.",
-                        "Un niveau tout en hauteur : regarde en l'air ! Des nuisibles sur des rebords hors de l'écran."))
-    l1 = L.add("elem_sol_herbe_256.xml", 560, 640, L.Z_GROUND)
+           description=("A tall level: look up! Pests on ledges above the screen, a thrower to reach them.",
+                        "Un niveau tout en hauteur : regarde en l'air ! Des nuisibles tout là-haut, un lanceur pour les atteindre."))
+    l1 = L.add("elem_sol_herbe_256.xml", 560, 620, L.Z_GROUND)
     L.on("elem_grenouille.xml", 560, l1.top)
     l2 = L.add("elem_sol_herbe_256.xml", 860, 860, L.Z_GROUND)
     L.on("elem_chenille.xml", 860, l2.top)
-    L.hang("elem_chauvesouris.xml", 700, 1050)
-    L.on("elem_mur_pierre.xml", 380, GROUND + 60)
+    L.on("elem_lanceur_force.xml", 720, GROUND, angle=-10)
+    L.hang("elem_chauvesouris.xml", 980, 1040)
     return L
 
 
 def M03_07():
     L = w3(7, apples=4, stars=(4, 3, 2), reference_time=50,
-           description=("Switch the lift, then switch the wall.",
-                        "Actionne l'ascenseur, puis le mur."))
+           description=("Open the fort with one switch, call the lift with the other.",
+                        "Ouvre le fort avec un interrupteur, appelle l'ascenseur avec l'autre."))
     lift, wall = L.link(), L.link()
-    L.on("elem_interrupteur.xml", 380, GROUND, output=lift)
-    L.hang("elem_interrupteur.xml", 480, 520, output=wall)
-    L.on("elem_mur_pierre.xml", 620, GROUND, index=wall)
-    p = L.add("elem_plateforme_mobile.xml", 820, 120, index=lift, x2=820, y2=360, move_delay=2)
-    L.on("elem_grenouille.xml", 820, p)
-    L.on("elem_mur_pierre.xml", 940, GROUND + 60)
-    L.on("elem_chenille.xml", 720, GROUND)
+    L.hang("elem_interrupteur.xml", 380, 300, output=wall)
+    fort3(L, 560, 760, roof_top=360, left_index=wall)
+    L.on("elem_grenouille.xml", 660, GROUND)
+    L.hang("elem_interrupteur.xml", 500, 520, output=lift)
+    L.add("elem_sol_herbe_256.xml", 900, 560 - 34, L.Z_GROUND)
+    p = L.add("elem_plateforme_mobile.xml", 900, 400, index=lift, x2=900, y2=120, move_delay=2)
+    L.on("elem_chenille.xml", 900, p)
+    L.on("elem_mur_pierre.xml", 1000, GROUND - 40)
     return L
 
 
 def M03_08():
     L = w3(8, apples=5, stars=(5, 4, 3), reference_time=60, width=1800,
-           description=("A wide level: drag the view to find the pests on the far side.",
-                        "Un niveau tout en largeur : fais glisser la vue pour trouver les nuisibles au loin."))
-    trees(L, 200, 600, 1300)
-    L.on("elem_grenouille.xml", 700, GROUND)
-    L.on("elem_mur_pierre.xml", 880, GROUND)
-    L.on("elem_chenille.xml", 980, GROUND)
-    L.hang("elem_chauvesouris.xml", 760, 480)
+           description=("A wide level: drag the view to see who waits far away, then call them over.",
+                        "Un niveau tout en largeur : fais glisser la vue pour voir qui attend au loin, puis fais-les venir."))
+    trees(L, 250, 620, 1250, 1500)
+    lift = L.link()
+    L.hang("elem_interrupteur.xml", 420, 420, output=lift)
+    L.on("elem_grenouille.xml", 560, GROUND)
+    L.on("elem_mur_pierre.xml", 1040, GROUND - 40)
+    p = L.add("elem_plateforme_mobile.xml", 1500, 260, index=lift, x2=840, y2=260, move_delay=3)
+    L.on("elem_chenille.xml", 1460, p)
+    L.on("elem_grenouille.xml", 1545, p)
     return L
 
 
 def M03_09():
     L = w3(9, apples=5, stars=(5, 4, 3), reference_time=60, width=1700, height=1100,
-           description=("Wide and tall: a lift, a hidden thrower and pests all over.",
-                        "Large et haut : un ascenseur, un lanceur caché et des nuisibles partout."))
-    thr = L.link()
-    L.on("elem_interrupteur.xml", 360, GROUND, output=thr)
-    L.on("elem_lanceur_fixe.xml", 500, GROUND, index=thr, visible=False, angle=10)
-    l1 = L.add("elem_sol_herbe_256.xml", 600, 820, L.Z_GROUND)
-    L.on("elem_grenouille.xml", 600, l1.top)
-    L.on("elem_mur_pierre.xml", 700, GROUND)
-    L.on("elem_chenille.xml", 850, GROUND)
-    L.hang("elem_chauvesouris.xml", 950, 700)
+           description=("Wide and tall: a hidden thrower, a lift from afar and pests up high.",
+                        "Large et haut : un lanceur caché, un ascenseur venu de loin et des nuisibles en hauteur."))
+    thr, lift = L.link(), L.link()
+    L.hang("elem_interrupteur.xml", 380, 380, output=thr)
+    L.on("elem_lanceur_force.xml", 560, GROUND, index=thr, visible=False, angle=-5)
+    l1 = L.add("elem_sol_herbe_256.xml", 760, 700, L.Z_GROUND)
+    L.on("elem_grenouille.xml", 760, l1.top)
+    L.hang("elem_interrupteur.xml", 480, 560, output=lift)
+    p = L.add("elem_plateforme_mobile.xml", 1450, 200, index=lift, x2=900, y2=200, move_delay=3)
+    L.on("elem_chenille.xml", 1450, p)
+    L.on("elem_mur_pierre.xml", 1040, GROUND - 60)
     return L
 
 
 def M03_10():
     L = w3(10, apples=6, stars=(6, 5, 4), reference_time=75, height=1100,
-           description=("The final fort: every switch, lift, warp and wall of the game.",
-                        "Le fort final : tous les interrupteurs, ascenseurs, passages et murs du jeu."))
+           description=("The final fort: switches, a lift, a warp and walls that vanish.",
+                        "Le fort final : des interrupteurs, un ascenseur, un passage et des murs qui disparaissent."))
     lift, wall, out = L.link(), L.link(), L.link()
-    L.on("elem_interrupteur.xml", 360, GROUND, output=lift)
-    L.hang("elem_warp_entree.xml", 460, 560, output=out)
-    L.hang("elem_warp_sortie.xml", 760, 760, index=out, angle=20)
-    L.hang("elem_interrupteur.xml", 560, 900, output=wall)
-    L.on("elem_mur_pierre.xml", 640, GROUND, index=wall)
-    p = L.add("elem_plateforme_mobile.xml", 780, 120, index=lift, x2=780, y2=400, move_delay=2)
-    L.on("elem_grenouille.xml", 780, p)
-    L.on("elem_chenille.xml", 900, GROUND)
-    l1 = L.add("elem_sol_herbe_256.xml", 900, 880, L.Z_GROUND)
-    L.on("elem_grenouille.xml", 900, l1.top)
+    L.hang("elem_interrupteur.xml", 380, 300, output=wall)
+    fort3(L, 520, 700, roof_top=360, left_index=wall)
+    L.on("elem_grenouille.xml", 610, GROUND)
+    L.hang("elem_warp_entree.xml", 470, 560, output=out)
+    fort3(L, 780, 990, roof_top=480)
+    L.hang("elem_warp_sortie.xml", 830, 180, index=out, angle=60)
+    L.on("elem_chenille.xml", 920, GROUND)
+    L.hang("elem_interrupteur.xml", 560, 720, output=lift)
+    p = L.add("elem_plateforme_mobile.xml", 880, 900, index=lift, x2=880, y2=600, move_delay=2)
+    L.on("elem_grenouille.xml", 880, p)
+    L.add("elem_sol_herbe_256.xml", 880, 1040, L.Z_GROUND)
     return L
 
 

@@ -88,8 +88,7 @@ def format_line(level, shots, throwers, pan, result):
     for a, p in shots:
         parts.append("--shot %s,%s" % (_num(a), _num(p)))
     won, dead, used, score = result
-    return " ".join(parts) + "   # %s, %d apple(s), %d pests down, score %d" % (
-        "won" if won else "NOT WON", used, dead, score)
+    return " ".join(parts) + "   # %s, %d apple(s), score %d" % ("won" if won else "NOT WON", used, score)
 
 
 def read():

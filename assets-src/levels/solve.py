@@ -49,8 +49,35 @@ def lab_play(level, shots, throwers, max_seconds=30):
     return json.loads(line)
 
 
+_targets = {}
+
+
+def switch_targets(level):
+    """(element index, node x, node y, visible) of what the level's switches act on."""
+    if level not in _targets:
+        L = solutions.level_by_file(level)
+        outs = {p.output for p in L.items if not p.decor and p.e.type == 9 and p.output != -1}
+        _targets[level] = [(L.element_index(p), p.x + 112, p.y, p.visible) for p in L.items
+                           if not p.decor and p.index in outs]
+    return _targets[level]
+
+
+def effects(level, lv):
+    """How many switch targets have moved or been shown or hidden by the end of a run."""
+    n = 0
+    for idx, x, y, visible in switch_targets(level):
+        e = headless.element(lv, idx)
+        if e and (abs(e["x"] - x) > 10 or abs(e["y"] - y) > 10 or bool(e["GEVisible"]) != visible):
+            n += 1
+    return n
+
+
 def outcome(args):
     level, shots, throwers, pan = args
+    if switch_targets(level) and not throwers:
+        lv = headless.play(level, shots, throwers, pan)
+        dead = sum(1 for e in lv["elements"] if e["GEType"] == 3 and e["GEIsDestroyed"])
+        return (bool(lv["LevelWon"]), dead + 0.5 * effects(level, lv), lv["ShotsUsed"], lv["Score"])
     if pan != (0, 0):
         lv = headless.play(level, shots, throwers, pan)
         dead = sum(1 for e in lv["elements"] if e["GEType"] == 3 and e["GEIsDestroyed"])
@@ -61,8 +88,8 @@ def outcome(args):
 
 
 def rank(result, shot):
-    won, dead, used, score = result
-    return (won, dead, -used, score, -shot[1])
+    won, progress, used, score = result
+    return (won, progress, -used, score, -shot[1])
 
 
 def search(pool, level, prefix, throwers, pan, grid):

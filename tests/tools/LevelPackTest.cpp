@@ -1,0 +1,126 @@
+// The shipped levels stay playable as the code changes: every level of every world is won by the
+// shots recorded for it in assets-src/levels/solutions.txt (played by `noctelle-lab play`), and
+// each tutorial level is won by a player who copies the tutorial's finger (played through the
+// headless driver in tutorial mode).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/WorldObject.h"
+#include "content/WorldReader.h"
+#include "content/WorldTable.h"
+#include "engine/FileUtils.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs a shell command; its standard output.
+std::string run(const std::string& cmd, int* code = nullptr) {
+    char tmpl[] = "/tmp/noctelle-packtest-XXXXXX";
+    const char* dir = mkdtemp(tmpl);
+    if (!dir) return "";
+    const std::string out = std::string(dir) + "/out";
+    const int status = std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + cmd + " >'" + out + "' 2>/dev/null").c_str());
+    if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::string text = slurp(out);
+    fs::remove_all(dir);
+    return text;
+}
+
+const fs::path kSolutions = fs::path(NOCTELLE_SOURCE_ASSETS) / "../assets-src/levels/solutions.txt";
+
+// level file -> the play arguments after it
+std::map<std::string, std::string> readSolutions() {
+    std::map<std::string, std::string> out;
+    std::istringstream lines(slurp(kSolutions));
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string level, rest, w;
+        if (!(words >> level)) continue;
+        while (words >> w) rest += " " + w;
+        out[level] = rest;
+    }
+    return out;
+}
+
+std::vector<std::string> shippedLevels() {
+    eng::FileUtils::instance().setResourceRoot(NOCTELLE_SOURCE_ASSETS);
+    noctelle::loadWorldCatalogue();
+    std::vector<std::string> levels;
+    noctelle::WorldTable* table = noctelle::WorldTable::sharedWorldTable();
+    for (int i = 0; i < table->getWorldsCount(); ++i)
+        for (const std::string& l : table->getWorldAtIndex(i)->levels()) levels.push_back(l);
+    noctelle::WorldTable::end();
+    return levels;
+}
+
+TEST(LevelPack, EveryLevelOfEveryWorldIsWonByItsRecordedShots) {
+    const std::map<std::string, std::string> solutions = readSolutions();
+    const std::vector<std::string> levels = shippedLevels();
+    ASSERT_EQ(levels.size(), 30u);
+    for (const std::string& level : levels) {
+        auto s = solutions.find(level);
+        if (s == solutions.end()) {
+            ADD_FAILURE() << level << " has no line in " << kSolutions;
+            continue;
+        }
+        int code = -1;
+        const std::string out = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab play " + level + s->second +
+                                        " --max-seconds 60 --assets '" NOCTELLE_SOURCE_ASSETS "'",
+                                    &code);
+        EXPECT_EQ(code, 0) << level;
+        EXPECT_NE(out.find("\"won\":true"), std::string::npos) << level << s->second << "\n" << out;
+    }
+}
+
+// The tutorial's finger points each throw at a fixed place of the screen; the levels are laid
+// out so that the apple waits where the finger starts and the throw it shows hits the pest.
+TEST(LevelPack, TheTutorialFingersThrowWinsEachTutorialLevel) {
+    const fs::path script = fs::temp_directory_path() / "noctelle-tutorial-script.txt";
+    std::ofstream(script) << "open-level M00_01.xml tutorial\nwait 2\n"
+                             "tap 568 320\nframes 5\ntap 568 320\nframes 5\nstate\n"
+                             "drag 481 207 735 350 20\nwait 5\nstate\n"
+                             "open-level M00_03.xml tutorial\nwait 2\n"
+                             "drag 481 207 863 455 20\nwait 6\nstate\n"
+                             "open-level M00_02.xml tutorial\nwait 2\n"
+                             "drag 481 207 560 455 20\nwait 5\nstate\n";
+    char tmpl[] = "/tmp/noctelle-tutodata-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string out = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle --headless --data '" + tmpl +
+                                "' --assets '" NOCTELLE_SOURCE_ASSETS "' --script '" + script.string() + "'");
+    fs::remove_all(tmpl);
+    fs::remove(script);
+    std::vector<std::string> states;
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("{\"frame\"", 0) == 0) states.push_back(l);
+    ASSERT_EQ(states.size(), 4u) << out;
+    // Step 103: the apple waits where the finger and the dotted trace start.
+    EXPECT_NE(states[0].find("\"TutorialStep\":103"), std::string::npos) << states[0];
+    EXPECT_NE(states[0].find("\"GEType\":2,\"x\":481,\"y\":207"), std::string::npos) << states[0];
+    // The first throw kills the frog: the first-kill panel.
+    EXPECT_NE(states[1].find("\"TutorialStep\":107"), std::string::npos) << states[1];
+    // The second level's kill moves on to the third level.
+    EXPECT_NE(states[2].find("\"LevelXML\":\"M00_02.xml\""), std::string::npos) << states[2];
+    EXPECT_NE(states[2].find("\"TutorialStep\":301"), std::string::npos) << states[2];
+    // The bat on the dotted path is hit: the well-played panel.
+    EXPECT_NE(states[3].find("\"TutorialStep\":302"), std::string::npos) << states[3];
+}
+
+} // namespace
