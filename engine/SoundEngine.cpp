@@ -1,5 +1,7 @@
 #include "engine/SoundEngine.h"
 
+#include "engine/FileUtils.h"
+
 namespace eng {
 
 namespace {
@@ -17,6 +19,29 @@ SoundEngine& SoundEngine::shared() {
 
 void SoundEngine::install(std::unique_ptr<SoundEngine> engine) {
     slot() = std::move(engine);
+}
+
+std::vector<std::string> SoundEngine::soundFileCandidates(const std::string& name) {
+    std::vector<std::string> out{name};
+    if (name.empty()) return out;
+    size_t slash = name.find_last_of('/');
+    size_t dot = name.find_last_of('.');
+    std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+                           ? name.substr(0, dot)
+                           : name;
+    for (const char* ext : {".ogg", ".wav", ".mp3"}) {
+        std::string c = base + ext;
+        if (c != name) out.push_back(c);
+    }
+    return out;
+}
+
+std::string SoundEngine::resolveSoundFile(const std::string& name) {
+    if (name.empty()) return "";
+    const FileUtils& fu = FileUtils::instance();
+    for (const std::string& c : soundFileCandidates(name))
+        if (fu.exists(c)) return fu.fullPath(c);
+    return "";
 }
 
 void SilentSoundEngine::playBackgroundMusic(const std::string&, bool) {

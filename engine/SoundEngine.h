@@ -35,6 +35,12 @@ public:
     // The engine in use (silent until a backend installs another). Never null.
     static SoundEngine& shared();
     static void install(std::unique_ptr<SoundEngine> engine);
+
+    // Names to try for a sound, in order: the name itself, then the same base name with .ogg,
+    // .wav and .mp3 (the extension is what follows the last dot of the file name).
+    static std::vector<std::string> soundFileCandidates(const std::string& name);
+    // Full path of the first candidate that exists (through FileUtils); "" when none does.
+    static std::string resolveSoundFile(const std::string& name);
 };
 
 // Plays nothing, keeps volumes and the music-playing flag, hands out increasing ids.

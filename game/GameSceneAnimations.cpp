@@ -167,7 +167,7 @@ int GameScene::playSFX(const std::string& name, int kind, bool loop) {
     static const char* const kSuffixes[] = {"_happy.m4a", "_sad.m4a", "_noise.m4a", "_col.m4a", "_dead.m4a"};
     std::string file = (kind >= 1 && kind <= 5) ? name + kSuffixes[kind - 1] : std::string();
     std::string path = elementSoundPath(file);
-    if (file.empty() || !sim::soundFileExists(path)) return 0;
+    if (file.empty() || eng::SoundEngine::resolveSoundFile(path).empty()) return 0;
     return static_cast<int>(eng::SoundEngine::shared().playEffect(path, loop));
 }
 
@@ -176,7 +176,7 @@ int GameScene::playAnimSFX(const std::string& animationName, GameElement* elemen
     int prev = element->getGESFXId();
     if (animationName.empty()) return prev;
     std::string path = eng::FileUtils::instance().fullPath(elementSoundPath(animationName + ".m4a"));
-    if (!sim::soundFileExists(path)) return prev;
+    if (eng::SoundEngine::resolveSoundFile(path).empty()) return prev;
     eng::SoundEngine& sound = eng::SoundEngine::shared();
     if (prev != -1) sound.stopEffect(static_cast<unsigned int>(prev));
     int id = static_cast<int>(sound.playEffect(path, false));

@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "engine/FileUtils.h"
-
 #include "engine/Actions.h"
 #include "engine/AnimationCache.h"
 #include "engine/Sprite.h"
@@ -25,21 +23,6 @@ constexpr float kParkedMeters = -200.f;
 inline eng::Sprite* blankSprite() {
     eng::Sprite* s = eng::Sprite::create(kBlankPicture);
     return s ? s : eng::Sprite::create();
-}
-
-// Whether a sound the game names ".m4a" is there: the shipped sounds may be Ogg Vorbis, WAV
-// or MP3 files of the same base name, which the sound engine plays under the asked name.
-inline bool soundFileExists(const std::string& name) {
-    const eng::FileUtils& fu = eng::FileUtils::instance();
-    if (name.empty()) return false;
-    if (fu.exists(name)) return true;
-    size_t slash = name.find_last_of('/');
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    std::string base = name.substr(0, dot);
-    for (const char* ext : {".ogg", ".wav", ".mp3"})
-        if (fu.exists(base + ext)) return true;
-    return false;
 }
 
 // Cached animation by name, nullptr when unknown or empty.

@@ -50,29 +50,6 @@ SdlSoundEngine::~SdlSoundEngine() {
     Mix_Quit();
 }
 
-std::vector<std::string> SdlSoundEngine::soundFileCandidates(const std::string& name) {
-    std::vector<std::string> out{name};
-    if (name.empty()) return out;
-    size_t slash = name.find_last_of('/');
-    size_t dot = name.find_last_of('.');
-    std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-                           ? name.substr(0, dot)
-                           : name;
-    for (const char* ext : {".ogg", ".wav", ".mp3"}) {
-        std::string c = base + ext;
-        if (c != name) out.push_back(c);
-    }
-    return out;
-}
-
-std::string SdlSoundEngine::resolveSoundFile(const std::string& name) {
-    if (name.empty()) return "";
-    const FileUtils& fu = FileUtils::instance();
-    for (const std::string& c : soundFileCandidates(name))
-        if (fu.exists(c)) return fu.fullPath(c);
-    return "";
-}
-
 Mix_Chunk* SdlSoundEngine::chunk(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second;

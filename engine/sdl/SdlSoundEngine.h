@@ -1,7 +1,8 @@
 // The desktop sound engine on SDL2_mixer: effects decoded whole and played on mixer channels,
 // each play with its own id; background music streamed and looped. The game names its sounds
 // ".m4a"; the shipped files may be Ogg Vorbis, WAV or MP3 of the same base name (see
-// resolveSoundFile). Installed by the desktop host; headless runs keep the silent engine.
+// SoundEngine::soundFileCandidates). Installed by the desktop host; headless runs keep the
+// silent engine.
 #pragma once
 #include <map>
 #include <memory>
@@ -20,12 +21,6 @@ class SdlSoundEngine : public SoundEngine {
     // Opens the audio device (SDL audio + mixer); nullptr when there is none.
     static std::unique_ptr<SdlSoundEngine> open();
     ~SdlSoundEngine() override;
-
-    // The file to load for a sound name: the name itself when it exists, else the same base
-    // name with .ogg, .wav, then .mp3 (all through FileUtils). "" when none exists.
-    static std::string resolveSoundFile(const std::string& name);
-    // The names tried, in order (the name itself first).
-    static std::vector<std::string> soundFileCandidates(const std::string& name);
 
     void preloadBackgroundMusic(const std::string& file) override;
     void playBackgroundMusic(const std::string& file, bool loop) override;
