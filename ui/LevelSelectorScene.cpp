@@ -13,6 +13,7 @@
 #include "core/Singleton.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
+#include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SoundEngine.h"
@@ -151,7 +152,8 @@ void LevelSelectorScene::createScene() {
 
 void LevelSelectorScene::createDecoration() {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
-    frames.addSpriteFramesWithFile("GFX/Levels/Level1_anim1.plist");
+    const char* const sheet = "GFX/Levels/Level1_anim1.plist";
+    if (eng::FileUtils::instance().exists(sheet)) frames.addSpriteFramesWithFile(sheet);
     for (int k = 1; k <= 4; ++k) {
         std::vector<eng::SpriteFrame*> list;
         for (int f = 1; f <= 125; ++f) {
