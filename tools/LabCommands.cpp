@@ -1,12 +1,14 @@
 #include "tools/LabCommands.h"
 
 #include "tools/LabPlay.h"
+#include "tools/LabSolve.h"
 
 namespace noctelle {
 
 const std::vector<LabCommand>& labCommands() {
     static const std::vector<LabCommand> kLabCommands = {
         {"play", kLabPlayUsage, "play a level headless with given shots and print its outcome as JSON", runLabPlay},
+        {"solve", kLabSolveUsage, "search each level's aims: winnable, fewest apples, stars, best score, a winning sequence", runLabSolve},
     };
     return kLabCommands;
 }

@@ -100,10 +100,13 @@ GameScene* openLevel(const std::string& name, uint64_t& frames, std::ostream& er
         err << "noctelle-lab: " << failure << "\n";
         return nullptr;
     }
-    GameScene* before = runningLevel();
+    // The loading scene comes first and takes the place of a level that was running; the new
+    // level scene is the next one seen. (Comparing with the old scene's address would not do: the
+    // new one may be built where the old one was.)
+    stepUntil([&] { return runningLevel() == nullptr; }, 120, frames);
     GameScene* level = nullptr;
-    stepUntil([&] { return (level = runningLevel()) != nullptr && level != before; }, 120, frames);
-    if (!level || level == before) {
+    stepUntil([&] { return (level = runningLevel()) != nullptr; }, 120, frames);
+    if (!level) {
         err << "noctelle-lab: the level scene of " << name << " did not open\n";
         return nullptr;
     }
@@ -195,6 +198,13 @@ bool installLevel(const std::string& level, std::string& name, std::ostream& err
     return true;
 }
 
+int liveNuisances(GameScene* level) {
+    int n = 0;
+    for (int i : level->NuisanceIndexes)
+        if (i >= 0 && i < static_cast<int>(level->Elements.size()) && !level->Elements[i]->getGEIsDestroyed()) ++n;
+    return n;
+}
+
 // Final state of the run.
 void fillOutcome(GameScene* level, const std::string& name, bool ended, uint64_t frames, LabOutcome& out) {
     out.level = name;
@@ -206,10 +216,7 @@ void fillOutcome(GameScene* level, const std::string& name, bool ended, uint64_t
     out.frames = frames;
     out.appleWaits = !ended && appleWaits(level);
     out.nuisances = static_cast<int>(level->NuisanceIndexes.size());
-    out.nuisancesLeft = 0;
-    for (int i : level->NuisanceIndexes)
-        if (i >= 0 && i < static_cast<int>(level->Elements.size()) && !level->Elements[i]->getGEIsDestroyed())
-            ++out.nuisancesLeft;
+    out.nuisancesLeft = liveNuisances(level);
     out.destroyed.clear();
     out.bodies.clear();
     for (size_t i = 0; i < level->Elements.size(); ++i) {
@@ -232,6 +239,8 @@ std::string labOutcomeJson(const LabOutcome& r) {
     o << "]}";
     return o.str();
 }
+
+LabGame::LabGame() = default;
 
 LabGame::~LabGame() {
     if (data_.empty()) return; // never started
@@ -318,7 +327,7 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
         if (next < o.shots.size() && waits) {
             if (watcher) watcher->shotFired(*level, next);
             fire(level, o.shots[next++], frames);
-        } else if (o.stopWhenAppleWaits && next == o.shots.size() && waits) {
+        } else if (o.stopWhenAppleWaits && next == o.shots.size() && waits && liveNuisances(level) > 0) {
             break;
         } else {
             eng::Director::instance().step(kFrame);

@@ -38,8 +38,9 @@ struct LabPlayOptions {
     bool hasSeed = false;
     uint32_t seed = 0;
     float maxSeconds = 120.f; // of game time
-    // Stop as soon as every shot has been fired and the next apple waits: the state a further
-    // shot would start from (the solver's steps). The level may also end before.
+    // Stop as soon as every shot has been fired and the next apple waits while nuisances remain:
+    // the state a further shot would start from (the solver's steps). A level whose last
+    // nuisance is gone plays on to its end.
     bool stopWhenAppleWaits = false;
     bool help = false;
 };
@@ -84,7 +85,7 @@ class LabWatcher {
 // its level opens, so the same options give the same run however many plays came before.
 class LabGame {
   public:
-    LabGame() = default;
+    LabGame();
     ~LabGame(); // shuts the game down and removes the data folder
     LabGame(const LabGame&) = delete;
     LabGame& operator=(const LabGame&) = delete;
