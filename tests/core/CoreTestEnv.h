@@ -4,49 +4,26 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/WorldTable.h"
 #include "core/Singleton.h"
-#include "engine/Application.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
-#include "platform/HostBridge.h"
-#include "platform/RecordingHostBridge.h"
+#include "tests/support/GameSandbox.h"
 
 namespace noctelle {
 
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/noctelle-core-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        ASSERT_NE(d, nullptr);
-        dir = d;
-        eng::FileUtils::instance().setWritablePath(dir);
-        eng::FileUtils::instance().setResourceRoot(std::string(NOCTELLE_FIXTURES) + "/core");
-        eng::Application::setLanguageOverride("en");
-        ASSERT_TRUE(eng::SettingsStore::instance().open(dir + "/settings.db"));
-        sound = new eng::RecordingSoundEngine();
-        eng::SoundEngine::install(std::unique_ptr<eng::SoundEngine>(sound));
-        host = new RecordingHostBridge();
-        HostBridge::install(std::unique_ptr<HostBridge>(host));
-        Singleton::destroyInstance();
-        WorldTable::end();
+        ASSERT_NO_FATAL_FAILURE(sandbox_.open("core", std::string(NOCTELLE_FIXTURES) + "/core"));
+        dir = sandbox_.dir;
+        sound = sandbox_.sound;
+        host = sandbox_.host;
     }
-    void TearDown() override {
-        Singleton::destroyInstance();
-        WorldTable::end();
-        eng::AutoreleasePool::instance().drain();
-        eng::SettingsStore::instance().close();
-        HostBridge::install(nullptr);
-        eng::SoundEngine::install(nullptr);
-        eng::Application::setLanguageOverride("");
-        std::system(("rm -rf '" + dir + "'").c_str());
-    }
+    void TearDown() override { sandbox_.close(); }
     static eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
     // Builds the catalogue in memory: one world per entry, with the given level names.
     static void makeCatalogue(const std::vector<std::pair<std::string, std::vector<std::string>>>& worlds) {
@@ -62,6 +39,9 @@ protected:
     std::string dir;
     eng::RecordingSoundEngine* sound = nullptr;
     RecordingHostBridge* host = nullptr;
+
+  private:
+    GameSandbox sandbox_;
 };
 
 } // namespace noctelle

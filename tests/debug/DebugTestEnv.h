@@ -14,16 +14,11 @@
 #include "content/WorldTable.h"
 #include "core/EditorLevelSource.h"
 #include "core/Singleton.h"
-#include "engine/Application.h"
-#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
-#include "platform/HostBridge.h"
-#include "platform/RecordingHostBridge.h"
+#include "tests/support/GameSandbox.h"
 #include "ui/Button.h"
 #include "ui/ButtonItem.h"
 #include "ui/JumpButton.h"
@@ -33,42 +28,26 @@ namespace noctelle {
 class DebugScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/noctelle-debug-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        ASSERT_NE(d, nullptr);
-        dir = d;
+        ASSERT_NO_FATAL_FAILURE(sandbox_.open("debug", "", "data"));
+        dir = sandbox_.dir;
+        sound = sandbox_.sound;
+        host = sandbox_.host;
         root = dir + "/res";
         data = dir + "/data/";
         ASSERT_EQ(std::system(("cp -r '" + std::string(NOCTELLE_FIXTURES) + "/debug' '" + root + "' && cp '" +
-                               NOCTELLE_SOURCE_ASSETS + "/BradBunR.ttf' '" + root + "/' && mkdir -p '" + data +
-                               "' '" + root + "/FromEditor/XANU_LIVE/XMLDatas/Worlds'")
+                               NOCTELLE_SOURCE_ASSETS + "/BradBunR.ttf' '" + root + "/' && mkdir -p '" + root +
+                               "/FromEditor/XANU_LIVE/XMLDatas/Worlds'")
                                   .c_str()),
                   0);
         eng::Director::instance().reset();
         eng::FileUtils::instance().setResourceRoot(root);
-        eng::FileUtils::instance().setWritablePath(data);
-        eng::Application::setLanguageOverride("en");
-        ASSERT_TRUE(eng::SettingsStore::instance().open(data + "settings.db"));
-        sound = new eng::RecordingSoundEngine();
-        eng::SoundEngine::install(std::unique_ptr<eng::SoundEngine>(sound));
-        host = new RecordingHostBridge();
-        HostBridge::install(std::unique_ptr<HostBridge>(host));
-        Singleton::destroyInstance();
-        WorldTable::end();
         EditorLevelSource::setServerAddress("");
         unsetenv("NOCTELLE_EDITOR_SERVER");
     }
     void TearDown() override {
         EditorLevelSource::setServerAddress("");
         eng::Director::instance().reset();
-        eng::AutoreleasePool::instance().drain();
-        Singleton::destroyInstance();
-        WorldTable::end();
-        eng::SettingsStore::instance().close();
-        HostBridge::install(nullptr);
-        eng::SoundEngine::install(nullptr);
-        eng::Application::setLanguageOverride("");
-        std::system(("rm -rf '" + dir + "'").c_str());
+        sandbox_.close();
     }
 
     static Singleton* state() { return Singleton::getInstance(); }
@@ -137,6 +116,9 @@ protected:
     std::string dir, root, data;
     eng::RecordingSoundEngine* sound = nullptr;
     RecordingHostBridge* host = nullptr;
+
+  private:
+    GameSandbox sandbox_;
 };
 
 } // namespace noctelle

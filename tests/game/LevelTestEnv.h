@@ -5,44 +5,29 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "content/GB2ShapeCache.h"
 #include "content/WorldTable.h"
 #include "core/Singleton.h"
-#include "engine/Application.h"
-#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
-#include "platform/HostBridge.h"
-#include "platform/RecordingHostBridge.h"
+#include "tests/support/GameSandbox.h"
 
 namespace noctelle {
 
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/noctelle-level-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        ASSERT_NE(d, nullptr);
-        dir = std::string(d) + "/";
         eng::Director::instance().reset();
-        eng::FileUtils::instance().setWritablePath(dir);
-        eng::FileUtils::instance().setResourceRoot(fixtures());
-        eng::Application::setLanguageOverride("en");
-        ASSERT_TRUE(eng::SettingsStore::instance().open(dir + "settings.db"));
-        sound = new eng::RecordingSoundEngine();
-        eng::SoundEngine::install(std::unique_ptr<eng::SoundEngine>(sound));
-        host = new RecordingHostBridge();
-        HostBridge::install(std::unique_ptr<HostBridge>(host));
-        Singleton::destroyInstance();
-        WorldTable::end();
+        ASSERT_NO_FATAL_FAILURE(sandbox_.open("level", fixtures()));
+        dir = sandbox_.dir + "/";
+        sound = sandbox_.sound;
+        host = sandbox_.host;
         GB2ShapeCache::sharedGB2ShapeCache()->reset();
         eng::seedRandom(7);
         state()->setGameMode(GameModeNormal);
@@ -50,16 +35,9 @@ protected:
     }
     void TearDown() override {
         scene_.reset();
-        eng::AutoreleasePool::instance().drain();
-        Singleton::destroyInstance();
-        WorldTable::end();
+        sandbox_.close();
         GB2ShapeCache::sharedGB2ShapeCache()->reset();
-        eng::SettingsStore::instance().close();
-        HostBridge::install(nullptr);
-        eng::SoundEngine::install(nullptr);
-        eng::Application::setLanguageOverride("");
         eng::Director::instance().reset();
-        std::system(("rm -rf '" + dir + "'").c_str());
     }
 
     static std::string fixtures() { return std::string(NOCTELLE_FIXTURES) + "/game/level"; }
@@ -86,6 +64,9 @@ protected:
     eng::RecordingSoundEngine* sound = nullptr;
     RecordingHostBridge* host = nullptr;
     eng::Ptr<GameScene> scene_;
+
+  private:
+    GameSandbox sandbox_;
 };
 
 } // namespace noctelle

@@ -5,26 +5,20 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "content/GB2ShapeCache.h"
 #include "content/WorldTable.h"
 #include "core/Singleton.h"
 #include "engine/AnimationCache.h"
-#include "engine/Application.h"
-#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "engine/SettingsStore.h"
-#include "engine/SoundEngine.h"
 #include "engine/SpriteFrameCache.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
-#include "platform/HostBridge.h"
-#include "platform/RecordingHostBridge.h"
+#include "tests/support/GameSandbox.h"
 
 namespace noctelle {
 
@@ -33,21 +27,11 @@ constexpr float kFrame = 1.f / 60.f;
 class SimTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/noctelle-sim-XXXXXX";
-        const char* d = mkdtemp(tmpl);
-        ASSERT_NE(d, nullptr);
-        dir = std::string(d) + "/";
         eng::Director::instance().reset();
-        eng::FileUtils::instance().setWritablePath(dir);
-        eng::FileUtils::instance().setResourceRoot(std::string(NOCTELLE_FIXTURES) + "/game/sim");
-        eng::Application::setLanguageOverride("en");
-        ASSERT_TRUE(eng::SettingsStore::instance().open(dir + "settings.db"));
-        sound = new eng::RecordingSoundEngine();
-        eng::SoundEngine::install(std::unique_ptr<eng::SoundEngine>(sound));
-        host = new RecordingHostBridge();
-        HostBridge::install(std::unique_ptr<HostBridge>(host));
-        Singleton::destroyInstance();
-        WorldTable::end();
+        ASSERT_NO_FATAL_FAILURE(sandbox_.open("sim", std::string(NOCTELLE_FIXTURES) + "/game/sim"));
+        dir = sandbox_.dir + "/";
+        sound = sandbox_.sound;
+        host = sandbox_.host;
         GB2ShapeCache::sharedGB2ShapeCache()->reset();
         eng::seedRandom(7);
         state()->setGameMode(GameModeNormal);
@@ -55,16 +39,8 @@ class SimTest : public ::testing::Test {
     void TearDown() override {
         scene_.reset();
         eng::Director::instance().reset();
-        eng::AutoreleasePool::instance().drain();
-        Singleton::destroyInstance();
-        WorldTable::end();
+        sandbox_.close();
         GB2ShapeCache::sharedGB2ShapeCache()->reset();
-        eng::SettingsStore::instance().close();
-        HostBridge::install(nullptr);
-        eng::SoundEngine::install(nullptr);
-        eng::Application::setLanguageOverride("");
-        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
-        }
     }
 
     static Singleton* state() { return Singleton::getInstance(); }
@@ -144,6 +120,9 @@ class SimTest : public ::testing::Test {
     eng::RecordingSoundEngine* sound = nullptr;
     RecordingHostBridge* host = nullptr;
     eng::Ptr<GameScene> scene_;
+
+  private:
+    GameSandbox sandbox_;
 };
 
 } // namespace noctelle
