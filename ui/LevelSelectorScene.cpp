@@ -334,6 +334,8 @@ void LevelSelectorScene::placeSelectedDot() {
 
 void LevelSelectorScene::moveToPage(int page, float duration) {
     currentPage_ = page;
+    // A jump (a dot) during a move wins: the container must end where the page says.
+    pageContainer_->stopAllActions();
     const eng::Vec2 target(-kPageWidth * page, pageContainer_->getPositionY());
     if (duration <= 0.f) {
         pageContainer_->setPosition(target);

@@ -87,10 +87,16 @@ TEST_F(WorldSelectorSceneTest, SwipesOfMoreThanAHundredUnitsTurnThePageWithinThe
         EXPECT_EQ(ws->getSelectedDot()->getPositionX(), 488.f + 80 * c.to);
         EXPECT_EQ(Singleton::getInstance()->getNextSceneId(), 1) << "no world opened";
     }
-    // A dot goes straight to its page.
+    // A dot goes straight to its page, also while a swipe still moves the pages.
     tap(648, 26);
     EXPECT_EQ(ws->getCurrentPage(), 2);
     EXPECT_EQ(ws->getPageContainer()->getPositionX(), -1800.f);
+    drag(700, 500, 300);
+    tap(488, 26);
+    frames(20);
+    EXPECT_EQ(ws->getCurrentPage(), 0);
+    EXPECT_EQ(ws->getPageContainer()->getPositionX(), 0.f);
+    EXPECT_EQ(ws->getSelectedDot()->getPositionX(), 488.f);
 }
 
 TEST_F(WorldSelectorSceneTest, OnlyATapOnTheShownWorldOpensIt) {
