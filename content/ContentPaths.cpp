@@ -4,13 +4,13 @@
 
 namespace noctelle {
 
-const char* const kContentGroup = "FromEditor/XANU_LIVE";
-
 namespace {
 std::string inGroup(const char* folder, const std::string& name) {
     return std::string(kContentGroup) + folder + name;
 }
 } // namespace
+
+std::string worldFilePath(const std::string& worldFile) { return inGroup("/XMLDatas/Worlds/", worldFile); }
 
 std::string shippedLevelPath(const std::string& name) { return inGroup("/XMLDatas/Levels/", name); }
 

@@ -8,8 +8,10 @@
 namespace noctelle {
 
 // The content group folder of the shipped game.
-extern const char* const kContentGroup; // "FromEditor/XANU_LIVE"
+inline constexpr const char* kContentGroup = "FromEditor/XANU_LIVE";
 
+// "FromEditor/XANU_LIVE/XMLDatas/Worlds/<worldFile>"
+std::string worldFilePath(const std::string& worldFile);
 // "FromEditor/XANU_LIVE/XMLDatas/Levels/<name>"
 std::string shippedLevelPath(const std::string& name);
 // <writable folder>"FromEditor/XANU_LIVE/Levels/<name>": where editor downloads are kept.

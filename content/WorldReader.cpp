@@ -7,8 +7,6 @@
 
 namespace noctelle {
 
-const char* const kContentGroupFolder = "FromEditor/XANU_LIVE";
-
 bool readWorldsListXML() { return readWorldsListFile("Final_Worlds_List.xml"); }
 
 bool readWorldsListFile(const std::string& file) {
@@ -23,10 +21,6 @@ bool readWorldsListFile(const std::string& file) {
         table->addWorld(nodeText(c), id++);
     }
     return true;
-}
-
-std::string worldFilePath(const std::string& worldFile) {
-    return std::string(kContentGroupFolder) + "/XMLDatas/Worlds/" + worldFile;
 }
 
 bool readWorldsXML(const std::string& worldFile) {

@@ -4,18 +4,18 @@
 #pragma once
 #include <string>
 
+#include "content/ContentPaths.h" // worldFilePath, kContentGroup
+
 namespace noctelle {
 
-// The content group folder that holds every level, world and element file.
-extern const char* const kContentGroupFolder;  // "FromEditor/XANU_LIVE"
+// Another name of kContentGroup, the folder that holds every level, world and element file.
+inline constexpr const char* kContentGroupFolder = kContentGroup;
 
 // Reads the worlds list and appends one world per "WorldXML" entry, ids 1, 2, 3... in list
 // order. False (catalogue unchanged) when the file is missing, broken or has no "WorldsList".
 bool readWorldsListXML();
 // The same for any worlds-list file (e.g. the debug list under the worlds folder).
 bool readWorldsListFile(const std::string& file);
-// Path of a world file: "FromEditor/XANU_LIVE/XMLDatas/Worlds/<worldFile>".
-std::string worldFilePath(const std::string& worldFile);
 // Reads one world file and appends each "LevelXML" to that world's level list, in document
 // order. False (levels unchanged) when the file is missing, broken or has no "World".
 bool readWorldsXML(const std::string& worldFile);

@@ -1,5 +1,6 @@
 #include "core/AppDelegate.h"
 
+#include "content/ContentPaths.h"
 #include "content/WorldReader.h"
 #include "content/WorldTable.h"
 #include "core/LoadingScene.h"
@@ -69,7 +70,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ChartBoostInterface::sharedChartBoostInterface()->startChartboost();
     AchievementInterface::sharedAchievements()->initAchievement();
 
-    state->setGroupName(kContentGroupFolder);
+    state->setGroupName(kContentGroup);
     // Plain text buttons use the game's font like every other label.
     eng::MenuItemFont::setDefaultFontName("BradBunR.ttf");
     registerDriverHooks();
