@@ -147,7 +147,7 @@ def M01_03():
 
 
 def M01_04():
-    L = w1(4, apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+    L = w1(4, apples=3, stars=(3, 2, 1), reference_time=40, tutorial=1,
            description=("Wood breaks: two frogs sheltering in wooden huts.",
                         "Le bois casse : deux grenouilles à l'abri dans des cabanes de bois."))
     L.help = ("Wood breaks when it is hit hard._RC_Knock the huts down on the frogs!",
@@ -160,7 +160,7 @@ def M01_04():
 
 
 def M01_05():
-    L = w1(5, apples=5, stars=(5, 4, 3), reference_time=45, tutorial=1,
+    L = w1(5, apples=4, stars=(4, 3, 2), reference_time=45, tutorial=1,
            description=("Tough ones: a wasp and a frog behind stone blocks.",
                         "Des coriaces : une guêpe et une grenouille derrière des blocs de pierre."))
     L.help = ("Wasps and stone are tough:_RC_they only give way to a strong, straight hit.",
@@ -174,7 +174,7 @@ def M01_05():
 
 
 def M01_06():
-    L = w1(6, apples=4, stars=(4, 3, 2), reference_time=45, tutorial=1,
+    L = w1(6, apples=3, stars=(3, 2, 1), reference_time=45, tutorial=1,
            description=("Crates in three stages: new, cracked and nearly broken, under two frogs.",
                         "Des caisses en trois états : neuves, fêlées et presque cassées, sous deux grenouilles."))
     L.help = ("Crates crack before they break:_RC_the more cracked, the easier they give way.",
@@ -206,7 +206,7 @@ def M01_07():
 
 
 def M01_08():
-    L = w1(8, apples=4, stars=(4, 3, 2), reference_time=50,
+    L = w1(8, apples=4, stars=(4, 2, 1), reference_time=50,
            description=("A wooden tower on a stone base, with a frog on every floor.",
                         "Une tour de bois sur un socle de pierre, une grenouille à chaque étage."))
     trees(L, 300, 1000)
@@ -220,7 +220,7 @@ def M01_08():
 
 
 def M01_09():
-    L = w1(9, apples=4, stars=(4, 3, 2), reference_time=50,
+    L = w1(9, apples=5, stars=(5, 4, 3), reference_time=50,
            description=("Snowballs over a crate fort: two caterpillars and a bat.",
                         "Des boules de neige au-dessus d'un fort de caisses : deux chenilles et une chauve-souris."))
     trees(L, 320)
@@ -304,9 +304,9 @@ def M02_02():
     L.on("elem_grenouille.xml", 500, GROUND)
     high = cave(L, 560, roof_top=520)
     L.hang("elem_chauvesouris.xml", 700, high.bottom - 40)
-    L.on("elem_lanceur_fixe.xml", 760, GROUND, angle=-80)
-    p = L.on("elem_pilier_pierre.xml", 960, GROUND + 180)
-    L.on("elem_lanceur_fixe.xml", 960, p, angle=-70)
+    L.on("elem_lanceur_fixe.xml", 760, GROUND, angle=-85)
+    p = stack(L, ["elem_pilier_pierre.xml", "elem_pilier_pierre.xml"], 960, GROUND)[-1]
+    L.on("elem_lanceur_fixe.xml", 960, p, angle=-95)
     return L
 
 
@@ -372,7 +372,7 @@ def M02_07():
     exit_id = L.link()
     L.hang("elem_warp_entree.xml", 420, 320, output=exit_id)
     fort(L, 600, 960)
-    L.hang("elem_warp_sortie.xml", 660, 150, index=exit_id, angle=60)
+    L.hang("elem_warp_sortie.xml", 660, 150, index=exit_id, angle=95)
     L.on("elem_grenouille.xml", 800, GROUND)
     L.on("elem_chenille.xml", 900, GROUND)
     return L
@@ -404,7 +404,7 @@ def M02_09():
     st = stack(L, ["elem_glace_bloc_1.xml"], 660, GROUND)
     L.on("elem_grenouille.xml", 660, st[-1])
     fort(L, 780, 990, roof_top=480)
-    L.hang("elem_warp_sortie.xml", 830, 200, index=b, angle=60)
+    L.hang("elem_warp_sortie.xml", 830, 200, index=b, angle=130)
     L.on("elem_chenille.xml", 930, GROUND)
     return L
 
@@ -447,7 +447,7 @@ def fort3(L, x0, x1, roof_top=380, left_index=-1, right_index=-1):
 
 
 def M03_01():
-    L = w3(1, name="Help_Trigger", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+    L = w3(1, name="Help_Trigger", apples=5, stars=(5, 4, 3), reference_time=40, tutorial=1,
            description=("A switch makes the front wall of the fort vanish.",
                         "Un interrupteur fait disparaître le mur de devant du fort."))
     L.help = ("Hit a switch to set something going._RC_This one makes the wall vanish!",
@@ -461,7 +461,7 @@ def M03_01():
 
 
 def M03_02():
-    L = w3(2, apples=4, stars=(4, 3, 2), reference_time=40,
+    L = w3(2, apples=5, stars=(5, 4, 3), reference_time=40,
            description=("A switch slides the lift out from under the roof, frog and all.",
                         "Un interrupteur fait sortir l'ascenseur de sous le toit, avec la grenouille."))
     lift = L.link()
@@ -490,7 +490,7 @@ def M03_03():
 
 
 def M03_04():
-    L = w3(4, apples=4, stars=(4, 3, 2), reference_time=45,
+    L = w3(4, apples=5, stars=(5, 4, 3), reference_time=45,
            description=("Two caterpillars ride down out of their hanging cage.",
                         "Deux chenilles descendent de leur cage suspendue."))
     lift = L.link()
@@ -506,7 +506,7 @@ def M03_04():
 
 
 def M03_05():
-    L = w3(5, apples=4, stars=(4, 3, 2), reference_time=45,
+    L = w3(5, apples=4, stars=(4, 2, 1), reference_time=45,
            description=("The stone bridge vanishes when the switch is hit... and the frogs fall.",
                         "Le pont de pierre disparaît quand on touche l'interrupteur... et les grenouilles tombent."))
     bridge = L.link()

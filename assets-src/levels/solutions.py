@@ -91,6 +91,20 @@ def format_line(level, shots, throwers, pan, result):
     return " ".join(parts) + "   # %s, %d apple(s), score %d" % ("won" if won else "NOT WON", used, score)
 
 
+def parse_words(words):
+    """(shots, throwers, pan) from the words of a solutions line after the level file."""
+    shots, throwers, pan = [], [], (0, 0)
+    for opt, val in zip(words[1::2], words[2::2]):
+        nums = [float(v) for v in val.split(",")]
+        if opt == "--shot":
+            shots.append(tuple(nums))
+        elif opt == "--thrower":
+            throwers.append((int(nums[0]), nums[1], nums[2]))
+        elif opt == "--pan":
+            pan = tuple(nums)
+    return shots, throwers, pan
+
+
 def read():
     """{level file: (shots, throwers, pan)} from solutions.txt."""
     out = {}
@@ -100,14 +114,5 @@ def read():
         line = line.split("#", 1)[0].split()
         if not line:
             continue
-        shots, throwers, pan = [], [], (0, 0)
-        for opt, val in zip(line[1::2], line[2::2]):
-            nums = [float(v) for v in val.split(",")]
-            if opt == "--shot":
-                shots.append(tuple(nums))
-            elif opt == "--thrower":
-                throwers.append((int(nums[0]), nums[1], nums[2]))
-            elif opt == "--pan":
-                pan = tuple(nums)
-        out[line[0]] = (shots, throwers, pan)
+        out[line[0]] = parse_words(line)
     return out
