@@ -5,7 +5,6 @@
 
 #include "EndgameTestEnv.h"
 #include "engine/Touch.h"
-#include "ui/PlaceholderScene.h"
 
 namespace noctelle {
 namespace {
@@ -153,13 +152,9 @@ TEST_F(GameSceneTutorialTest, SecondAndThirdLevelsEndTheFirstBootOnTheMainMenu) 
     EXPECT_EQ(state()->getPreviousSceneId(), 13);
     EXPECT_EQ(state()->getNextSceneId(), 1);
     throughLoading();
-    // The main menu (or its stand-in while it is being built).
     eng::Layer* menu = runningLayer<eng::Layer>();
     ASSERT_NE(menu, nullptr);
-    if (auto* standIn = dynamic_cast<PlaceholderScene*>(menu))
-        EXPECT_EQ(standIn->getSceneId(), 1);
-    else
-        EXPECT_EQ(menu->className(), "MainMenuScene");
+    EXPECT_EQ(menu->className(), "MainMenuScene");
 
     const std::vector<std::string> expected = {"TUTO_7_TOUCH_ARROW", "TUTO_8_SHOOT_APPLE", "TUTO_9_BAT_KILLED",
                                                "TUTO_10_SHOOT_APPLE", "TUTO_END", "TUTO_12_TOUCH_ARROW"};
