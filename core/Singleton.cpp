@@ -30,8 +30,7 @@ Singleton* Singleton::getInstance() {
         if (!store().getBool("initSettingsDone")) {
             g_instance->initUsersData();
         } else if (store().getBool("soundIsDisabled")) {
-            eng::SoundEngine::shared().setBackgroundMusicVolume(0.f);
-            eng::SoundEngine::shared().setEffectsVolume(0.f);
+            setSoundDisabled(true);
         }
         store().flush();
     }
@@ -106,6 +105,14 @@ void Singleton::resetGameDatas() {
     store().setInt("lastLevelUnlockedInWorld2", 0);
     store().setInt("lastLevelUnlockedInWorld3", 0);
     store().setBool("soundIsDisabled", false);
+    store().flush();
+}
+
+void Singleton::setSoundDisabled(bool disabled) {
+    eng::SoundEngine& sound = eng::SoundEngine::shared();
+    sound.setBackgroundMusicVolume(disabled ? 0.f : 1.f);
+    sound.setEffectsVolume(disabled ? 0.f : 1.f);
+    store().setBool("soundIsDisabled", disabled);
     store().flush();
 }
 

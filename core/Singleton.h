@@ -92,6 +92,11 @@ public:
     // 0 none, 1..3: every level with at least 1, 2 or 3 stars; 0 at the first level without any.
     int getMedalForWorld(const std::string& world);
 
+    // --- sound setting ------------------------------------------------------------------------
+    // Mutes (volumes 0) or restores (volumes 1) music and effects, and stores and flushes
+    // "soundIsDisabled". Used by every sound toggle.
+    static void setSoundDisabled(bool disabled);
+
     // --- skips ----------------------------------------------------------------------------------
     int getSkipsCount();
     void updateSkipsCount(int delta);

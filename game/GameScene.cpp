@@ -349,23 +349,15 @@ void GameScene::updateProjectileCountLabel() {
 }
 
 void GameScene::enableSound(eng::Ref*) {
-    eng::SoundEngine& sound = eng::SoundEngine::shared();
-    sound.setBackgroundMusicVolume(1.f);
-    sound.setEffectsVolume(1.f);
+    Singleton::setSoundDisabled(false);
     if (SoundOnButton) SoundOnButton->setVisible(false);
     if (SoundOffButton) SoundOffButton->setVisible(true);
-    eng::SettingsStore::instance().setBool("soundIsDisabled", false);
-    eng::SettingsStore::instance().flush();
 }
 
 void GameScene::disableSound(eng::Ref*) {
-    eng::SoundEngine& sound = eng::SoundEngine::shared();
-    sound.setBackgroundMusicVolume(0.f);
-    sound.setEffectsVolume(0.f);
+    Singleton::setSoundDisabled(true);
     if (SoundOnButton) SoundOnButton->setVisible(true);
     if (SoundOffButton) SoundOffButton->setVisible(false);
-    eng::SettingsStore::instance().setBool("soundIsDisabled", true);
-    eng::SettingsStore::instance().flush();
 }
 
 // ---- the owl and the start of play -----------------------------------------------------------
