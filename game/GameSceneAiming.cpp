@@ -15,6 +15,7 @@
 #include "engine/Touch.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
+#include "game/SimEffects.h"
 #include "platform/AnalyticsInterface.h"
 
 namespace noctelle {
@@ -31,12 +32,6 @@ const float kLongestDrag = 346.f;
 const float kGaugeLength = 138.f;
 const float kGaugeWidth = 132.f;
 const float kGaugeHeight = 25.f;
-
-// Where an element stands, in element-layer pixels: its body when it has one.
-eng::Vec2 elementPixels(GameElement* e) {
-    if (b2Body* b = e->getBody()) return eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
-    return e->getPosition();
-}
 
 bool tutorialAtStep(int step, int current) {
     return Singleton::getInstance()->getGameMode() == GameModeTutorial && current == step;
@@ -154,7 +149,7 @@ void GameScene::touchCancelled(eng::Touch*) {
 
 void GameScene::showAimingArrow() {
     if (ProjectileIndex < 0 || ProjectileIndex >= static_cast<int>(Elements.size())) return;
-    AimingArrow->setPosition(elementPixels(Elements[ProjectileIndex]));
+    AimingArrow->setPosition(sim::elementPixels(Elements[ProjectileIndex]));
     AimingArrow->setVisible(false);
     OffScreenMarker->setPosition(kOffScreen);
     AimDistance = 0.f;
@@ -184,7 +179,7 @@ void GameScene::hideAimingArrow() {
 
 void GameScene::updateAimingArrow(const eng::Vec2& point) {
     if (ProjectileIndex < 0 || ProjectileIndex >= static_cast<int>(Elements.size())) return;
-    const eng::Vec2 apple = ElementLayer->getPosition() + elementPixels(Elements[ProjectileIndex]);
+    const eng::Vec2 apple = ElementLayer->getPosition() + sim::elementPixels(Elements[ProjectileIndex]);
     const float dx = apple.x - point.x;
     const float dy = apple.y - point.y;
     AimRawDistanceX = dx;
@@ -237,7 +232,7 @@ void GameScene::updateAimingArrow(const eng::Vec2& point) {
 
 void GameScene::showPowerGauge() {
     if (ProjectileIndex >= 0 && ProjectileIndex < static_cast<int>(Elements.size()))
-        PowerGauge->setPosition(elementPixels(Elements[ProjectileIndex]));
+        PowerGauge->setPosition(sim::elementPixels(Elements[ProjectileIndex]));
     PowerGauge->setColor(PowerColours[0]);
     PowerGauge->setTextureRect(eng::Rect(0.f, 0.f, 0.f, kGaugeHeight));
 }
@@ -269,7 +264,7 @@ void GameScene::updatePowerGauge() {
 void GameScene::showAimingPlayer() {
     if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(Elements.size())) return;
     GameElement* owl = Elements[PlayerIndex];
-    const eng::Vec2 p = elementPixels(owl);
+    const eng::Vec2 p = sim::elementPixels(owl);
     owl->setVisible(false);
     PlayerBody->setVisible(true);
     PlayerBody->setRotation(0.f);
@@ -307,7 +302,7 @@ void GameScene::updateAimingPlayer(float dx) {
         PlayerThrowFoot->setPosition(eng::Vec2(r * std::cos(phi), r * std::sin(phi) - 10.f));
     }
 
-    const eng::Vec2 p = elementPixels(Elements[PlayerIndex]);
+    const eng::Vec2 p = sim::elementPixels(Elements[PlayerIndex]);
     if (dx < 0.f && ProjectileRight) {
         PlayerBody->setScaleX(1.f);
         PlayerBody->setPositionX(p.x + 5.f);

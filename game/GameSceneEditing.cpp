@@ -8,6 +8,7 @@
 #include "engine/SoundEngine.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
+#include "game/SimEffects.h"
 
 namespace noctelle {
 
@@ -25,11 +26,6 @@ const char* const kNotchSound = "SFX/InGame/sfx_renvoi_cran.m4a";
 const char* const kTouchSound = "SFX/InGame/sfx_renvoi_touch.m4a";
 // Child tag of an accessory's power lamp.
 const int kLampTag = 1;
-
-eng::Vec2 elementPixels(GameElement* e) {
-    if (b2Body* b = e->getBody()) return eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
-    return e->getPosition();
-}
 
 float bodyAngle(GameElement* e) {
     if (b2Body* b = e->getBody()) return b->GetAngle();
@@ -88,7 +84,7 @@ void GameScene::checkElemSelected() {
         GameElement* e = Elements[i];
         if (e->getGEMovable() || !e->canEditParams()) continue;
         if (!e->boundingBox().containsPoint(p)) continue;
-        const eng::Vec2 c = elementPixels(e);
+        const eng::Vec2 c = sim::elementPixels(e);
         if (std::fabs(p.x - c.x) < kPickReach && std::fabs(p.y - c.y) < kPickReach) {
             // Overlapping throwers: the one placed last in the level is on top and wins.
             SelectedElementIndex = static_cast<int>(i);
@@ -123,7 +119,7 @@ void GameScene::hideElementParams() {
 void GameScene::updateElementParamsButtons() {
     if (SelectedElementIndex < 0 || SelectedElementIndex >= static_cast<int>(Elements.size())) return;
     GameElement* e = Elements[SelectedElementIndex];
-    const eng::Vec2 at = elementPixels(e);
+    const eng::Vec2 at = sim::elementPixels(e);
     // The panel comes from off screen at the start of an edit: no click for that first update.
     const bool moved = AccessoryPanel->getPosition() != at;
     AccessoryPanel->setPosition(at);
@@ -177,7 +173,7 @@ void GameScene::updateElementParamsButtons() {
 void GameScene::changeElementAngle(const eng::Vec2& finger) {
     if (SelectedElementIndex < 0 || SelectedElementIndex >= static_cast<int>(Elements.size())) return;
     GameElement* e = Elements[SelectedElementIndex];
-    const eng::Vec2 v = finger - elementPixels(e);
+    const eng::Vec2 v = finger - sim::elementPixels(e);
     if (v.x == 0.f && v.y == 0.f) return; // a finger on the centre points nowhere
     // The angle that turns the accessory's top towards the finger.
     float theta = direction(v) - kPi / 2.f;
@@ -198,7 +194,7 @@ void GameScene::changeElementAngle(const eng::Vec2& finger) {
 void GameScene::changeElementPower(const eng::Vec2& finger) {
     if (SelectedElementIndex < 0 || SelectedElementIndex >= static_cast<int>(Elements.size())) return;
     GameElement* e = Elements[SelectedElementIndex];
-    const eng::Vec2 v = finger - elementPixels(e);
+    const eng::Vec2 v = finger - sim::elementPixels(e);
     if (v.x == 0.f && v.y == 0.f) {
         PowerPercent = -kDeadZone;
         updateElementParamsButtons();

@@ -32,6 +32,12 @@ inline eng::Animation* cachedAnimation(const std::string& name) {
     return (a && !a->frames().empty()) ? a : nullptr;
 }
 
+// Where an element stands, in element-layer pixels: its body when it has one, else its node.
+inline eng::Vec2 elementPixels(const GameElement* e) {
+    if (const b2Body* b = e->getBody()) return eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
+    return e->getPosition();
+}
+
 // Body position in element-layer pixels ((0, 0) without a body).
 inline eng::Vec2 bodyPixels(const GameElement* e) {
     const b2Body* b = e ? e->getBody() : nullptr;
