@@ -97,11 +97,11 @@ std::string FileUtils::writablePath() const {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
         if (xdg && *xdg == '/')
-            writable_ = withSlash(xdg) + "noctelle/";
+            writable_ = withSlash(xdg) + appFolder_ + "/";
         else if (home && *home)
-            writable_ = withSlash(home) + ".local/share/noctelle/";
+            writable_ = withSlash(home) + ".local/share/" + appFolder_ + "/";
         else
-            writable_ = "/tmp/noctelle/";
+            writable_ = "/tmp/" + appFolder_ + "/";
     }
     makeFolders(writable_.substr(0, writable_.size() - 1));
     return writable_;

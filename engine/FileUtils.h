@@ -24,13 +24,17 @@ public:
     bool readText(const std::string& name, std::string& out) const;
 
     // The writable folder, created on first use, always ending with '/'.
-    // Default: $XDG_DATA_HOME/noctelle/ or ~/.local/share/noctelle/.
+    // Default: $XDG_DATA_HOME/<app folder>/ or ~/.local/share/<app folder>/.
     std::string writablePath() const;
     void setWritablePath(const std::string& dir);
+    // The folder name of the default writable folder; the host sets it once at start ("app"
+    // until then).
+    void setAppFolderName(const std::string& name) { appFolder_ = name; }
 
 private:
     FileUtils() = default;
     std::string root_;
+    std::string appFolder_ = "app";
     mutable std::string writable_;
 };
 

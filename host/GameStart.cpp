@@ -50,6 +50,7 @@ StartResult prepareGame(const HostOptions& opt, std::string& error) {
     if (assets.empty()) assets = findAssets(binaryDir());
     if (assets.empty()) error = "no assets folder found; use --assets DIR";
     eng::FileUtils::instance().setResourceRoot(assets);
+    eng::FileUtils::instance().setAppFolderName("noctelle");
     if (!opt.data.empty()) eng::FileUtils::instance().setWritablePath(opt.data);
     if (!opt.editorServer.empty()) EditorLevelSource::setServerAddress(opt.editorServer);
 

@@ -51,6 +51,7 @@ int runHost(int argc, char** argv, const ApplicationFactory& makeApplication) {
         if (auto sound = eng::SdlSoundEngine::open()) eng::SoundEngine::install(std::move(sound));
         window = std::make_unique<eng::SdlWindow>();
         eng::SdlWindow::Config config;
+        config.title = "La Noctelle";
         config.frameSize = eng::Size(float(opt.frameWidth), float(opt.frameHeight));
         // The window is there before the launch handler, which sizes the game from it.
         if (!window->open(config)) {

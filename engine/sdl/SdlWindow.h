@@ -23,7 +23,7 @@ class SdlWindow {
     static constexpr float kMaxFrameDt = 1.f / 20.f;
 
     struct Config {
-        std::string title = "La Noctelle";
+        std::string title; // set by the host
         // Client area wanted; scaled down (keeping the shape) when the display is smaller.
         int width = 1136, height = 640;
         // What the device view reports to the game; (0, 0) = the window's pixel size.

@@ -102,6 +102,7 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash) {
     const char* oldXdg = getenv("XDG_DATA_HOME");
     std::string keep = oldXdg ? oldXdg : "";
     setenv("XDG_DATA_HOME", (dir + "/xdg").c_str(), 1);
+    fu.setAppFolderName("noctelle");
     fu.setWritablePath("");
     EXPECT_EQ(fu.writablePath(), dir + "/xdg/noctelle/");
     EXPECT_TRUE(isDir(dir + "/xdg/noctelle"));
