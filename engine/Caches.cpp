@@ -6,6 +6,7 @@
 #include "engine/AnimationCache.h"
 #include "engine/FileUtils.h"
 #include "engine/Plist.h"
+#include "engine/PlistView.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 
@@ -85,23 +86,31 @@ bool parseNumbers(const std::string& s, size_t count, double* out) {
     return n == count;
 }
 
-bool parseRect(const PlistValue& v, Rect& r) {
+template <class Value> bool parseRect(const Value& v, Rect& r) {
     double d[4];
     if (!parseNumbers(v.asString(), 4, d)) return false;
     r = Rect(float(d[0]), float(d[1]), float(d[2]), float(d[3]));
     return true;
 }
-bool parseVec(const PlistValue& v, Vec2& p) {
+template <class Value> bool parseVec(const Value& v, Vec2& p) {
     double d[2];
     if (!parseNumbers(v.asString(), 2, d)) return false;
     p = Vec2(float(d[0]), float(d[1]));
     return true;
 }
-bool parseSize(const PlistValue& v, Size& s) {
+template <class Value> bool parseSize(const Value& v, Size& s) {
     double d[2];
     if (!parseNumbers(v.asString(), 2, d)) return false;
     s = Size(float(d[0]), float(d[1]));
     return true;
+}
+
+// A dict's entries in key order, for both ways of holding a sheet.
+template <class Fn> void forEachEntry(const PlistValue& dict, Fn fn) {
+    for (const std::string& name : dict.keysInOrder()) fn(name, dict[name]);
+}
+template <class Fn> void forEachEntry(const PlistView& dict, Fn fn) {
+    dict.forEach(fn);
 }
 
 std::string folderOf(const std::string& path) {
@@ -116,10 +125,10 @@ SpriteFrameCache& SpriteFrameCache::instance() {
     return *c;
 }
 
-int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Texture* texture,
-                                                    const std::string& source) {
+template <class Value>
+int SpriteFrameCache::addFrames(const Value& sheet, Texture* texture, const std::string& source) {
     if (!texture || !sheet.isDict()) return 0;
-    const PlistValue& frames = sheet["frames"];
+    const auto frames = sheet["frames"];
     if (!frames.isDict()) return 0;
     int format = sheet["metadata"]["format"].asInt();
     if (format < 0 || format > 3) {
@@ -131,9 +140,8 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Tex
     std::vector<std::string>* names = source.empty() ? nullptr : &sheets_[source];
     if (names) names->clear();
     int added = 0;
-    for (const std::string& name : frames.keysInOrder()) {
-        const PlistValue& f = frames[name];
-        if (!f.isDict()) continue;
+    forEachEntry(frames, [&](const std::string& name, const auto& f) {
+        if (!f.isDict()) return;
         Rect rect;
         bool rotated = false;
         Vec2 offset;
@@ -168,7 +176,7 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Tex
                 stderr,
                 "eng::SpriteFrameCache: %s: frame \"%s\" skipped (unreadable or outside its texture)\n",
                 source.c_str(), name.c_str());
-            continue;
+            return;
         }
         if (!(orig.width > 0) || !(orig.height > 0)) orig = rect.size;
         SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, orig);
@@ -176,8 +184,13 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Tex
         frames_[name] = frame;
         if (names) names->push_back(name);
         ++added;
-    }
+    });
     return added;
+}
+
+int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Texture* texture,
+                                                    const std::string& source) {
+    return addFrames(sheet, texture, source);
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
@@ -194,7 +207,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             complete = complete && frames_.count(n);
         if (complete) return true;
     }
-    PlistValue sheet = readPlistFile(plist);
+    // Straight from the XML: a level reads a score of sheets, and building each one's value tree
+    // first cost more than everything else about it.
+    bool read = false;
+    std::vector<unsigned char> bytes = fu.readAll(plist, &read);
+    PlistView::Document doc;
+    if (read) doc.load(bytes.data(), bytes.size());
+    const PlistView sheet = doc.root();
     if (!sheet.isDict() || !sheet["frames"].isDict()) {
         std::fprintf(stderr, "eng::SpriteFrameCache: %s: not a sprite sheet\n", plist.c_str());
         return false;
@@ -217,7 +236,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
                      tex.c_str());
         return false;
     }
-    return addSpriteFramesWithDictionary(sheet, texture, full) > 0 || sheet["frames"].size() == 0;
+    return addFrames(sheet, texture, full) > 0 || sheet["frames"].size() == 0;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {

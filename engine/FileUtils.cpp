@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,15 +69,26 @@ bool FileUtils::exists(const std::string& name) const {
 std::vector<unsigned char> FileUtils::readAll(const std::string& name, bool* ok) const {
     std::vector<unsigned char> data;
     if (ok) *ok = false;
-    if (!exists(name)) return data;
-    std::ifstream in(fullPath(name), std::ios::binary);
-    if (!in) return data;
-    in.seekg(0, std::ios::end);
-    std::streamoff len = in.tellg();
-    if (len < 0) return data;
-    in.seekg(0, std::ios::beg);
-    data.resize(static_cast<size_t>(len));
-    if (len > 0 && !in.read(reinterpret_cast<char*>(data.data()), len)) {
+    if (name.empty()) return data;
+    // One open, one fstat and the reads: levels read dozens of small files while they load.
+    const std::string path = fullPath(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return data;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return data;
+    }
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < data.size()) {
+        ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got != data.size()) {
         data.clear();
         return data;
     }

@@ -1,10 +1,12 @@
 #include "engine/Plist.h"
 
 #include "engine/FileUtils.h"
+#include "engine/PlistView.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <pugixml.hpp>
 
 namespace eng {
@@ -20,7 +22,7 @@ const PlistValue& nullValue() {
     return v;
 }
 
-std::string trim(const std::string& s) {
+std::string_view trim(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\n' || s[b] == '\r')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\n' || s[e - 1] == '\r')) --e;
@@ -28,8 +30,8 @@ std::string trim(const std::string& s) {
 }
 
 // Leading number of the text, 0 when there is none (atoi-like, locale independent).
-long long leadingInteger(const std::string& text) {
-    std::string t = trim(text);
+long long leadingInteger(std::string_view text) {
+    std::string_view t = trim(text);
     size_t i = (!t.empty() && t[0] == '+') ? 1 : 0;
     long long v = 0;
     auto res = std::from_chars(t.data() + i, t.data() + t.size(), v);
@@ -39,8 +41,8 @@ long long leadingInteger(const std::string& text) {
     return res.ec == std::errc() ? v : 0;
 }
 
-double leadingReal(const std::string& text) {
-    std::string t = trim(text);
+double leadingReal(std::string_view text) {
+    std::string_view t = trim(text);
     size_t i = (!t.empty() && t[0] == '+') ? 1 : 0;
     double v = 0;
     auto res = std::from_chars(t.data() + i, t.data() + t.size(), v);
@@ -57,67 +59,6 @@ std::string formatReal(double v) {
         if (std::strtod(b2, nullptr) == v) return b2;
     }
     return buf;
-}
-
-bool convert(const pugi::xml_node& node, int depth, PlistValue& out);
-
-bool convertDict(const pugi::xml_node& node, int depth, PlistValue& out) {
-    out = PlistValue::makeDict();
-    std::string key;
-    bool haveKey = false;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        if (std::strcmp(c.name(), "key") == 0) {
-            key = c.text().get();
-            haveKey = true;
-            continue;
-        }
-        PlistValue v;
-        if (!convert(c, depth + 1, v)) return false;
-        // A value without a key before it has no name to live under: skipped.
-        if (haveKey && !v.isNull()) out.set(key, std::move(v));
-        haveKey = false;
-    }
-    return true;
-}
-
-bool convert(const pugi::xml_node& node, int depth, PlistValue& out) {
-    if (depth > kMaxDepth) return false;
-    const char* n = node.name();
-    if (std::strcmp(n, "dict") == 0) return convertDict(node, depth, out);
-    if (std::strcmp(n, "array") == 0) {
-        out = PlistValue::makeArray();
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-            if (c.type() != pugi::node_element) continue;
-            PlistValue v;
-            if (!convert(c, depth + 1, v)) return false;
-            if (!v.isNull()) out.push(std::move(v));
-        }
-        return true;
-    }
-    if (std::strcmp(n, "string") == 0 || std::strcmp(n, "date") == 0 || std::strcmp(n, "data") == 0) {
-        out = PlistValue::makeString(node.text().get());
-        return true;
-    }
-    if (std::strcmp(n, "integer") == 0) {
-        out = PlistValue::makeInteger(leadingInteger(node.text().get()));
-        return true;
-    }
-    if (std::strcmp(n, "real") == 0) {
-        out = PlistValue::makeReal(leadingReal(node.text().get()));
-        return true;
-    }
-    if (std::strcmp(n, "true") == 0) {
-        out = PlistValue::makeBool(true);
-        return true;
-    }
-    if (std::strcmp(n, "false") == 0) {
-        out = PlistValue::makeBool(false);
-        return true;
-    }
-    // Unknown element: left out, like a value of a type we do not use.
-    out = PlistValue();
-    return true;
 }
 
 } // namespace
@@ -203,7 +144,7 @@ double PlistValue::asDouble() const {
 bool PlistValue::asBool() const {
     switch (type_) {
     case Type::String: {
-        std::string t = trim(str_);
+        std::string t(trim(str_));
         if (t == "true" || t == "YES" || t == "yes") return true;
         return leadingReal(t) != 0.0;
     }
@@ -237,6 +178,102 @@ void PlistValue::set(const std::string& key, PlistValue v) {
     }
 }
 
+// Builds the value tree straight into its final place: sheets and shape files hold hundreds of
+// small values, and every temporary copy of one showed in the time a level takes to load.
+struct PlistReader {
+    static bool convert(const pugi::xml_node& node, int depth, PlistValue& out) {
+        if (depth > kMaxDepth) return false;
+        const char* n = node.name();
+        switch (n[0]) {
+        case 'd':
+            if (std::strcmp(n, "dict") == 0) return convertDict(node, depth, out);
+            if (std::strcmp(n, "date") == 0 || std::strcmp(n, "data") == 0) return text(node, out);
+            break;
+        case 'a':
+            if (std::strcmp(n, "array") == 0) {
+                out.type_ = PlistValue::Type::Array;
+                for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+                    if (c.type() != pugi::node_element) continue;
+                    out.array_.emplace_back();
+                    if (!convert(c, depth + 1, out.array_.back())) return false;
+                    if (out.array_.back().isNull()) out.array_.pop_back();
+                }
+                return true;
+            }
+            break;
+        case 's':
+            if (std::strcmp(n, "string") == 0) return text(node, out);
+            break;
+        case 'i':
+            if (std::strcmp(n, "integer") == 0) {
+                out.type_ = PlistValue::Type::Integer;
+                out.int_ = leadingInteger(node.text().get());
+                return true;
+            }
+            break;
+        case 'r':
+            if (std::strcmp(n, "real") == 0) {
+                out.type_ = PlistValue::Type::Real;
+                out.real_ = leadingReal(node.text().get());
+                return true;
+            }
+            break;
+        case 't':
+        case 'f':
+            if (std::strcmp(n, "true") == 0 || std::strcmp(n, "false") == 0) {
+                out.type_ = PlistValue::Type::Bool;
+                out.bool_ = n[0] == 't';
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        // Unknown element: left out, like a value of a type we do not use.
+        return true;
+    }
+
+    static bool text(const pugi::xml_node& node, PlistValue& out) {
+        out.type_ = PlistValue::Type::String;
+        out.str_ = node.text().get();
+        return true;
+    }
+
+    static bool convertDict(const pugi::xml_node& node, int depth, PlistValue& out) {
+        out.type_ = PlistValue::Type::Dict;
+        const char* key = nullptr;
+        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element) continue;
+            if (std::strcmp(c.name(), "key") == 0) {
+                key = c.text().get();
+                continue;
+            }
+            if (!key) {
+                // A value without a key before it has no name to live under: skipped, but read
+                // all the same so that a broken document is refused wherever it breaks.
+                PlistValue ignored;
+                if (!convert(c, depth + 1, ignored)) return false;
+                continue;
+            }
+            auto slot = out.dict_.try_emplace(key);
+            if (slot.second) {
+                if (!convert(c, depth + 1, slot.first->second)) return false;
+                if (slot.first->second.isNull())
+                    out.dict_.erase(slot.first);
+                else
+                    out.order_.push_back(slot.first->first);
+            } else {
+                // A repeated key keeps its first place and takes the last value.
+                PlistValue v;
+                if (!convert(c, depth + 1, v)) return false;
+                if (!v.isNull()) slot.first->second = std::move(v);
+            }
+            key = nullptr;
+        }
+        return true;
+    }
+};
+
 PlistValue parsePlist(const unsigned char* data, size_t size) {
     if (!data || size == 0) return PlistValue();
     pugi::xml_document doc;
@@ -249,7 +286,13 @@ PlistValue parsePlist(const unsigned char* data, size_t size) {
         if (!top) return PlistValue();
     }
     PlistValue out;
-    if (!convert(top, 1, out)) return PlistValue();
+    if (!PlistReader::convert(top, 1, out)) return PlistValue();
+    return out;
+}
+
+PlistValue plistValueOf(const pugi::xml_node& element) {
+    PlistValue out;
+    if (!element || !PlistReader::convert(element, 1, out)) return PlistValue();
     return out;
 }
 

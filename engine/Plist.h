@@ -47,6 +47,7 @@ public:
     size_t size() const { return type_ == Type::Array ? array_.size() : dict_.size(); }
 
 private:
+    friend struct PlistReader; // fills values in place while it walks the document
     Type type_ = Type::Null;
     std::string str_;
     long long int_ = 0;

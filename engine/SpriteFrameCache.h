@@ -45,6 +45,8 @@ class SpriteFrameCache {
 
   private:
     SpriteFrameCache() = default;
+    // The frames of a sheet held as a PlistValue tree or a PlistView.
+    template <class Value> int addFrames(const Value& sheet, Texture* texture, const std::string& source);
     std::map<std::string, Ptr<SpriteFrame>> frames_;
     // Sheet full path -> the frame names it gave.
     std::map<std::string, std::vector<std::string>> sheets_;

@@ -15,10 +15,53 @@ std::vector<Texture*>& registry() {
     return all;
 }
 
+// The two layouts that reach textures most, text (ARGB8888 from SDL_ttf) and pictures without
+// alpha (RGB24), turned into RGBA32 with a plain loop: SDL's general converter took a
+// millisecond for one big title, longer than drawing its letters.
+SDL_Surface* swizzled(SDL_Surface* s) {
+    Uint32 from = s->format->format;
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return nullptr;
+    // A colour key becomes transparency in SDL's converter: those stay with it.
+    if ((from != SDL_PIXELFORMAT_ARGB8888 && from != SDL_PIXELFORMAT_RGB24) || SDL_HasColorKey(s)) return nullptr;
+    SDL_Surface* c = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!c) return nullptr;
+    bool lockS = SDL_MUSTLOCK(s), lockC = SDL_MUSTLOCK(c);
+    if ((lockS && SDL_LockSurface(s) != 0) || (lockC && SDL_LockSurface(c) != 0)) {
+        if (lockS) SDL_UnlockSurface(s);
+        SDL_FreeSurface(c);
+        return nullptr;
+    }
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* in = static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        Uint8* out = static_cast<Uint8*>(c->pixels) + size_t(y) * size_t(c->pitch);
+        if (from == SDL_PIXELFORMAT_ARGB8888) {
+            // A, R, G, B in one word to bytes R, G, B, A: swap the red and blue bytes (the
+            // words are little-endian, as RGBA32's byte order assumes).
+            for (int x = 0; x < s->w; ++x) {
+                Uint32 p;
+                std::memcpy(&p, in + 4 * x, 4);
+                p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                std::memcpy(out + 4 * x, &p, 4);
+            }
+        } else {
+            for (int x = 0; x < s->w; ++x) {
+                out[4 * x + 0] = in[3 * x + 0];
+                out[4 * x + 1] = in[3 * x + 1];
+                out[4 * x + 2] = in[3 * x + 2];
+                out[4 * x + 3] = 255;
+            }
+        }
+    }
+    if (lockC) SDL_UnlockSurface(c);
+    if (lockS) SDL_UnlockSurface(s);
+    return c;
+}
+
 SDL_Surface* toRGBA32(SDL_Surface* s) {
     if (!s) return nullptr;
     if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* c = swizzled(s);
+    if (!c) c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     return c;
 }

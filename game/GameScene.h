@@ -5,11 +5,13 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "content/ElementData.h"
 #include "engine/Color.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -284,6 +286,12 @@ public:
     std::vector<eng::Ptr<GameElement>> WaitingNuisances;
     // Floating score labels still on screen.
     std::vector<eng::Ptr<eng::Node>> ScoreLabels;
+
+    // What this level has read already: each element file is read once however many times the
+    // level places it (apples included), and each animation registered once (name -> what was
+    // registered under it last).
+    std::map<std::string, ElementData> ElementFilesRead;
+    std::map<std::string, std::string> AnimationsRegistered;
 
     std::string LevelName;
     float LevelHeight = -1.f;

@@ -34,10 +34,26 @@ void registerElementAnimation(const AnimData& a) {
 } // namespace
 
 bool GameScene::initNewElementWithXML(const std::string& file) {
-    ElementData data;
-    if (!readElementData(file, data)) return false;
+    auto known = ElementFilesRead.find(file);
+    if (known == ElementFilesRead.end()) {
+        ElementData read;
+        if (!readElementData(file, read)) return false;
+        known = ElementFilesRead.emplace(file, std::move(read)).first;
+    }
+    const ElementData& data = known->second;
 
-    for (const AnimData& a : data.anims) registerElementAnimation(a);
+    for (const AnimData& a : data.anims) {
+        // The same animation once per level, unless something dropped it from the cache since;
+        // another file's animation of the same name still replaces it.
+        std::string key = a.PlistName + '\n' + a.Format + '\n' + std::to_string(a.FramesCount) + '\n' +
+                          std::to_string(a.delayPerFrame());
+        auto last = AnimationsRegistered.find(a.name());
+        if (last != AnimationsRegistered.end() && last->second == key &&
+            eng::AnimationCache::instance().animationByName(a.name()))
+            continue;
+        registerElementAnimation(a);
+        AnimationsRegistered[a.name()] = key;
+    }
 
     GameElement* el = GameElement::createWithImage(data.imagePath());
     ElementLayer->addChild(el, 1);

@@ -64,7 +64,8 @@ void GameScene::initElementPhysics(GameElement* element) {
 
     const std::string name = element->getGEPlistName();
     GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
-    shapes->addShapesWithFile(eng::FileUtils::instance().fullPath(shapeFilePath(name)));
+    // Shape files never change while the game runs: one read serves every element of a kind.
+    if (!shapes->hasShape(name)) shapes->addShapesWithFile(eng::FileUtils::instance().fullPath(shapeFilePath(name)));
     shapes->addFixturesToBody(body, name);
     element->setAnchorPoint(shapes->anchorPointForShape(name));
 
