@@ -36,7 +36,9 @@ TEST_F(GEContactListenerTest, NuisanceTakesDamageOnlyFromHitsAtItsArmor) {
             frames(2);
         }
         EXPECT_EQ(n->getGEIsDestroyed(), c.destroyed);
-        if (!c.destroyed) EXPECT_FLOAT_EQ(n->getGECurrentDamagesPoints(), c.damage);
+        if (!c.destroyed) {
+            EXPECT_FLOAT_EQ(n->getGECurrentDamagesPoints(), c.damage);
+        }
         EXPECT_EQ(s->Score, c.score);
     }
 }

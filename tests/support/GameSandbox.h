@@ -32,7 +32,9 @@ class GameSandbox {
         dir = d;
         std::string data = dir + "/" + writable;
         if (data.back() != '/') data += '/';
-        if (!writable.empty()) ASSERT_EQ(std::system(("mkdir -p '" + data + "'").c_str()), 0);
+        if (!writable.empty()) {
+            ASSERT_EQ(std::system(("mkdir -p '" + data + "'").c_str()), 0);
+        }
         eng::FileUtils::instance().setWritablePath(data);
         eng::FileUtils::instance().setResourceRoot(resourceRoot);
         eng::Application::setLanguageOverride("en");
