@@ -66,14 +66,13 @@ def play(level_file, shots, throwers=(), pan=(0, 0), tutorial=False, max_seconds
     g = Game(binary)
     try:
         g.send("open-level %s%s" % (level_file, " tutorial" if tutorial else ""))
-        g.send("frames 30")
-        lv = g.level()
-        # wait for play to start
-        for _ in range(200):
+        # Frame by frame, as the lab's play command does, so that both fire at the same frame.
+        lv = g.ask("state").get("level") or {}
+        for _ in range(600):
             if lv.get("SimulationRunning") and lv.get("ProjectileReady"):
                 break
-            g.send("frames 6")
-            lv = g.level()
+            g.send("frames 1")
+            lv = g.ask("state").get("level") or {}
         layer = (0.0, 0.0)
         if pan != (0, 0):
             # a drag on free sky moves the view with the finger
@@ -86,18 +85,18 @@ def play(level_file, shots, throwers=(), pan=(0, 0), tutorial=False, max_seconds
             g.send("drag %g %g %g %g 10" % (x, y, x - 90 * math.sin(a), y + 90 * math.cos(a)))
         frames = 0
         for angle, power in shots:
-            for _ in range(int(max_seconds * 10)):
+            for _ in range(int(max_seconds * 60)):
                 lv = g.level()
                 if lv["ProjectileReady"] or lv["LevelOver"]:
                     break
-                g.send("frames 6")
+                g.send("frames 1")
             if lv["LevelOver"]:
                 break
             apple = element(lv, lv["ProjectileIndex"])
             ax, ay = apple["x"] + layer[0], apple["y"] + layer[1]
-            d = 66.0 + (power - 1.0) * 70.0 + 0.5
+            d = max(66.0 + (power - 1.0) * 70.0, 66.01)
             a = math.radians(angle)
-            g.send("drag %g %g %g %g 12" % (ax, ay, ax + d * math.cos(a), ay + d * math.sin(a)))
+            g.send("drag %.4f %.4f %.4f %.4f 8" % (ax, ay, ax + d * math.cos(a), ay + d * math.sin(a)))
         for _ in range(int(max_seconds * 10)):
             lv = g.level()
             if not lv["SimulationRunning"] and lv["LevelOver"]:

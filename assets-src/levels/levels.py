@@ -524,14 +524,14 @@ def M03_05():
 
 def M03_06():
     L = w3(6, apples=5, stars=(5, 4, 3), reference_time=60, height=1200,
-           description=("A tall level: look up! Pests on ledges above the screen, a thrower to reach them.",
-                        "Un niveau tout en hauteur : regarde en l'air ! Des nuisibles tout là-haut, un lanceur pour les atteindre."))
-    l1 = L.add("elem_sol_herbe_256.xml", 560, 620, L.Z_GROUND)
-    L.on("elem_grenouille.xml", 560, l1.top)
-    l2 = L.add("elem_sol_herbe_256.xml", 860, 860, L.Z_GROUND)
-    L.on("elem_chenille.xml", 860, l2.top)
-    L.on("elem_lanceur_force.xml", 720, GROUND, angle=-10)
-    L.hang("elem_chauvesouris.xml", 980, 1040)
+           description=("A tall level: look up! A caterpillar on a ledge above the screen, a bat far up.",
+                        "Un niveau tout en hauteur : regarde en l'air ! Une chenille sur un rebord là-haut, une chauve-souris tout en haut."))
+    l1 = L.add("elem_sol_herbe_256.xml", 420, 700 - 34, L.Z_GROUND)
+    L.on("elem_chenille.xml", 420, l1.top)
+    l2 = L.add("elem_sol_herbe_256.xml", 820, 520 - 34, L.Z_GROUND)
+    L.on("elem_grenouille.xml", 840, l2.top)
+    L.on("elem_lanceur_force.xml", 640, GROUND)
+    L.hang("elem_chauvesouris.xml", 640, 940)
     return L
 
 
@@ -559,26 +559,27 @@ def M03_08():
     lift = L.link()
     L.hang("elem_interrupteur.xml", 420, 420, output=lift)
     L.on("elem_grenouille.xml", 560, GROUND)
-    L.on("elem_mur_pierre.xml", 1040, GROUND - 40)
-    p = L.add("elem_plateforme_mobile.xml", 1500, 260, index=lift, x2=840, y2=260, move_delay=3)
+    L.on("elem_mur_pierre.xml", 1040, GROUND - 80)
+    p = L.add("elem_plateforme_mobile.xml", 1500, 380, index=lift, x2=840, y2=380, move_delay=3)
     L.on("elem_chenille.xml", 1460, p)
     L.on("elem_grenouille.xml", 1545, p)
     return L
 
 
 def M03_09():
-    L = w3(9, apples=5, stars=(5, 4, 3), reference_time=60, width=1700, height=1100,
-           description=("Wide and tall: a hidden thrower, a lift from afar and pests up high.",
-                        "Large et haut : un lanceur caché, un ascenseur venu de loin et des nuisibles en hauteur."))
-    thr, lift = L.link(), L.link()
-    L.hang("elem_interrupteur.xml", 380, 380, output=thr)
-    L.on("elem_lanceur_force.xml", 560, GROUND, index=thr, visible=False, angle=-5)
-    l1 = L.add("elem_sol_herbe_256.xml", 760, 700, L.Z_GROUND)
-    L.on("elem_grenouille.xml", 760, l1.top)
-    L.hang("elem_interrupteur.xml", 480, 560, output=lift)
-    p = L.add("elem_plateforme_mobile.xml", 1450, 200, index=lift, x2=900, y2=200, move_delay=3)
-    L.on("elem_chenille.xml", 1450, p)
-    L.on("elem_mur_pierre.xml", 1040, GROUND - 60)
+    L = w3(9, apples=6, stars=(6, 6, 5), reference_time=60, width=1700, height=1100,
+           description=("Wide and tall: a lift from far away, a ledge high above and a frog on the grass.",
+                        "Large et haut : un ascenseur venu de loin, un rebord tout là-haut et une grenouille dans l'herbe."))
+    trees(L, 700, 1200, 1550)
+    lift = L.link()
+    L.hang("elem_interrupteur.xml", 430, 420, output=lift)
+    l1 = L.add("elem_sol_herbe_256.xml", 500, 700 - 34, L.Z_GROUND)
+    L.on("elem_chenille.xml", 500, l1.top)
+    L.on("elem_grenouille.xml", 720, GROUND)
+    L.on("elem_mur_pierre.xml", 1040, GROUND - 80)
+    p = L.add("elem_plateforme_mobile.xml", 1450, 380, index=lift, x2=880, y2=380, move_delay=3)
+    L.on("elem_grenouille.xml", 1420, p)
+    L.on("elem_chenille.xml", 1500, p)
     return L
 
 
@@ -592,10 +593,10 @@ def M03_10():
     L.on("elem_grenouille.xml", 610, GROUND)
     L.hang("elem_warp_entree.xml", 470, 560, output=out)
     fort3(L, 780, 990, roof_top=480)
-    L.hang("elem_warp_sortie.xml", 830, 180, index=out, angle=60)
+    L.hang("elem_warp_sortie.xml", 830, 200, index=out, angle=130)
     L.on("elem_chenille.xml", 920, GROUND)
-    L.hang("elem_interrupteur.xml", 560, 720, output=lift)
-    p = L.add("elem_plateforme_mobile.xml", 880, 900, index=lift, x2=880, y2=600, move_delay=2)
+    L.hang("elem_interrupteur.xml", 520, 640, output=lift)
+    p = L.add("elem_plateforme_mobile.xml", 880, 900, index=lift, x2=620, y2=560, move_delay=2.5)
     L.on("elem_grenouille.xml", 880, p)
     L.add("elem_sol_herbe_256.xml", 880, 1040, L.Z_GROUND)
     return L

@@ -17,7 +17,7 @@ import solve  # noqa: E402
 def lab(args):
     level, shots, throwers = args
     r = solve.lab_play(level, shots, throwers, max_seconds=60)
-    return r["won"], r["shotsUsed"], r["score"]
+    return r["won"], r["shotsUsed"], r["score"], r["seconds"]
 
 
 def repair(pool, level, shots, throwers):
@@ -50,13 +50,13 @@ def main():
                 continue
             level = words[0]
             shots, throwers, pan = solutions.parse_words(words)
-            won, used, score = lab((level, shots, throwers))
+            won, used, score, seconds = lab((level, shots, throwers))
             if not won and fix:
                 better = repair(pool, level, shots, throwers)
                 if better:
                     shots = better
-                    won, used, score = lab((level, shots, throwers))
-            print("%-12s %s" % (level, "won" if won else "NOT WON"), flush=True)
+                    won, used, score, seconds = lab((level, shots, throwers))
+            print("%-12s %-8s %d apple(s) %5.1f s" % (level, "won" if won else "NOT WON", used, seconds), flush=True)
             out.append(solutions.format_line(level, shots, throwers, pan, (won, 0, used, score)))
     if fix:
         open(path, "w").write("\n".join(out) + "\n")
