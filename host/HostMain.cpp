@@ -13,6 +13,7 @@
 #include "engine/sdl/SdlWindow.h"
 #include "host/GameStart.h"
 #include "host/HostOptions.h"
+#include "host/Monkey.h"
 #include "host/ScriptDriver.h"
 
 namespace noctelle {
@@ -30,7 +31,7 @@ int runHost(int argc, char** argv, const ApplicationFactory& makeApplication) {
     }
 
     std::unique_ptr<std::ifstream> scriptFile;
-    if (opt.headless && opt.script != "-") {
+    if (opt.headless && !opt.script.empty() && opt.script != "-") {
         scriptFile = std::make_unique<std::ifstream>(opt.script);
         if (!*scriptFile) {
             std::cerr << "noctelle: cannot read script " << opt.script << "\n";
@@ -70,6 +71,8 @@ int runHost(int argc, char** argv, const ApplicationFactory& makeApplication) {
         // Once the game knows its design size, the letterbox follows it.
         window->refreshView();
         window->run();
+    } else if (opt.monkeySeconds > 0) {
+        code = runMonkey(opt, *app, std::cout);
     } else {
         ScriptDriver driver(std::cout, std::cerr);
         code = scriptFile ? driver.run(*scriptFile, opt.script) : driver.run(std::cin, "<stdin>");

@@ -53,6 +53,8 @@ std::string HostOptions::usage() {
            "                    from (default: $NOCTELLE_EDITOR_SERVER)\n"
            "  --headless        no window, no sound: run a script (standard input without --script)\n"
            "  --script FILE     run the headless commands of FILE (- reads standard input)\n"
+           "  --monkey SECONDS  headless random play (taps, drags, back, screen changes) for that\n"
+           "                    much game time; --seed N picks the run\n"
            "  --help            this text\n";
 }
 
@@ -118,12 +120,22 @@ HostOptions::Result HostOptions::parse(const std::vector<std::string>& args, Hos
                 return error = "--script needs a file (or - for standard input)", Result::Error;
             o.script = value;
             o.headless = true;
+        } else if (name == "--monkey") {
+            if (!takeValue()) return Result::Error;
+            char* end = nullptr;
+            double s = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end || !(s > 0) || s > 1e6)
+                return error = "--monkey takes seconds of game time (above 0), not '" + value + "'", Result::Error;
+            o.monkeySeconds = s;
+            o.headless = true;
         } else {
             error = "unknown option '" + a + "'";
             return Result::Error;
         }
     }
-    if (o.headless && o.script.empty()) o.script = "-";
+    if (o.monkeySeconds > 0 && !o.script.empty())
+        return error = "--monkey and --script cannot be used together", Result::Error;
+    if (o.headless && o.script.empty() && o.monkeySeconds <= 0) o.script = "-";
     return Result::Ok;
 }
 

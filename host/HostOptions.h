@@ -19,6 +19,7 @@ struct HostOptions {
     bool headless = false;
     std::string script;       // FILE, or "-" for standard input; implies headless
     std::string editorServer; // level-editor server base address; "" = $NOCTELLE_EDITOR_SERVER
+    double monkeySeconds = 0; // > 0: headless random play for that much game time (host/Monkey.h)
     bool help = false;
 
     enum class Result { Ok, Help, Error };
