@@ -7,19 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "EngineTestSupport.h"
+
 using eng::FileUtils;
 
 namespace {
 
-std::string makeTempDir() {
-    char tmpl[] = "/tmp/noctelle-fu-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "";
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using enginetest::makeTempDir;
+using enginetest::writeFile;
 
 bool isDir(const std::string& p) {
     struct stat st;

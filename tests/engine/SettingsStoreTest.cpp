@@ -10,15 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "EngineTestSupport.h"
+
 using eng::SettingsStore;
 
 namespace {
 
-std::string makeTempDir() {
-    char tmpl[] = "/tmp/noctelle-ss-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    return d ? d : "";
-}
+using enginetest::makeTempDir;
 
 std::string integrity(const std::string& file) {
     sqlite3* db = nullptr;
