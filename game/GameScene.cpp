@@ -76,17 +76,11 @@ void registerSheetAnimation(const std::string& name, const std::string& sheet, c
     eng::AnimationCache::instance().addAnimation(anim, name);
 }
 
-std::string formatInt(const char* fmt, int v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
-}
-
 // The effects every level preloads, without the lose sound of the drawn variant.
 std::vector<std::string> levelEffects() {
     std::vector<std::string> files;
-    for (int i = 1; i <= 4; ++i) files.push_back(formatInt("SFX/InGame/noc_snd_toc_%i.m4a", i));
-    for (int i = 1; i <= 3; ++i) files.push_back(formatInt("SFX/InGame/noc_snd_launch_%i.m4a", i));
+    for (int i = 1; i <= 4; ++i) files.push_back(formatInts("SFX/InGame/noc_snd_toc_%i.m4a", {i}));
+    for (int i = 1; i <= 3; ++i) files.push_back(formatInts("SFX/InGame/noc_snd_launch_%i.m4a", {i}));
     files.push_back("SFX/InGame/noc_snd_noctelle_arm.m4a");
     files.push_back("SFX/InGame/sfx_renvoi_touch.m4a");
     files.push_back("SFX/InGame/sfx_renvoi_cran.m4a");
@@ -345,7 +339,7 @@ void GameScene::createInterface() {
 void GameScene::updateProjectileCountLabel() {
     int left = ProjectileCount - ShotsUsed;
     if (left < 0) left = 0;
-    if (ProjectileCountLabel) ProjectileCountLabel->setString(formatInt("%i", left));
+    if (ProjectileCountLabel) ProjectileCountLabel->setString(formatInts("%i", {left}));
 }
 
 void GameScene::enableSound(eng::Ref*) {
@@ -416,7 +410,7 @@ void GameScene::endShowElements() {
 // ---- sounds -----------------------------------------------------------------------------------
 
 static std::string loseSound(int kind, int index) {
-    return formatInt(kind > 0 ? "SFX/InGame/lose_explosion%i.m4a" : "SFX/InGame/lose_exploanim%i.m4a", index + 1);
+    return formatInts(kind > 0 ? "SFX/InGame/lose_explosion%i.m4a" : "SFX/InGame/lose_exploanim%i.m4a", {index + 1});
 }
 
 void GameScene::preloadSFX() {
@@ -426,7 +420,7 @@ void GameScene::preloadSFX() {
 
     WorldObject* world = WorldTable::sharedWorldTable()->getWorldWithXMLName(Singleton::getInstance()->getWorldXML());
     if (!world) return;
-    std::string music = formatInt("SFX/Mondes/sfx_amb_world%02d.m4a", world->getWorldID());
+    std::string music = formatInts("SFX/Mondes/sfx_amb_world%02d.m4a", {world->getWorldID()});
     sound.preloadBackgroundMusic(music);
     sound.playBackgroundMusic(music, true);
 }

@@ -9,6 +9,7 @@
 #include "core/GameTypes.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
+#include "core/TextFormat.h"
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -24,12 +25,6 @@ const char* const kFont = "BradBunR.ttf";
 const float kLabelSize = 50.f;
 const int kPointsPerAppleLeft = 3000;
 const int kPointsPerSecondLeft = 10;
-
-std::string formatPoints(const char* format, int a, int b = 0) {
-    char text[64]; // two ints at most
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
 
 } // namespace
 
@@ -55,7 +50,7 @@ void GameScene::showTempScore(int points, const eng::Vec2& position, float delay
     if (Singleton::getInstance()->getGameMode() == GameModeTutorial) return;
     Score += points;
 
-    eng::Label* label = eng::Label::create(formatPoints("%i", points), kFont, kLabelSize);
+    eng::Label* label = eng::Label::create(formatInts("%i", {points}), kFont, kLabelSize);
     label->setOpacity(0);
     // On the side of the element that faces the middle of the screen.
     const float dx = position.x > 624.f ? -30.f : 30.f;
@@ -97,7 +92,7 @@ void GameScene::updateEndGameScore() {
     // has no label of its own.
     if (left < 1) return;
     eng::Label* label =
-        eng::Label::create(formatPoints("%i x %i", left, kPointsPerAppleLeft), kFont, kLabelSize);
+        eng::Label::create(formatInts("%i x %i", {left, kPointsPerAppleLeft}), kFont, kLabelSize);
     label->setColor(eng::Color3B{255, 255, 255});
     label->setOpacity(0);
     eng::Vec2 at;

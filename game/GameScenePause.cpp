@@ -10,6 +10,7 @@
 #include "content/WorldTable.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
+#include "core/TextFormat.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
@@ -31,18 +32,6 @@ const eng::Vec2 kOffScreen(kUnset, kUnset);
 // Pieces of the five burst variants.
 constexpr int kPieceCounts[5] = {9, 8, 8, 8, 49};
 
-std::string formatted(const char* format, int a) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, format, a);
-    return buf;
-}
-
-std::string formatted(const char* format, int a, int b) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
-
 bool tutorialMode() { return Singleton::getInstance()->getGameMode() == GameModeTutorial; }
 
 // "World<id>_Level=<number>;LEVEL=<file>" of the level being played.
@@ -53,7 +42,7 @@ std::string pauseEventParams() {
         worldId = world->getWorldID();
         levelNumber = world->getIndexOfLevel(state->getLevelXML()) + 1;
     }
-    return AnalyticsInterface::addParam(formatted("World%i_Level=%i", worldId, levelNumber), "LEVEL",
+    return AnalyticsInterface::addParam(formatInts("World%i_Level=%i", {worldId, levelNumber}), "LEVEL",
                                         state->getLevelXML());
 }
 
@@ -169,10 +158,10 @@ void GameScene::createNoctellageELements() {
         const int sheet = LoseVariantIndex == 0 ? 8 : 10;
         const int frameCount = LoseVariantIndex == 0 ? 30 : 35;
         eng::SpriteFrameCache& cache = eng::SpriteFrameCache::instance();
-        cache.addSpriteFramesWithFile(formatted("GFX/InGame/Animes_noctellage/noctellage%i.plist", sheet));
+        cache.addSpriteFramesWithFile(formatInts("GFX/InGame/Animes_noctellage/noctellage%i.plist", {sheet}));
         std::vector<eng::SpriteFrame*> frames;
         for (int k = 1; k <= frameCount; ++k) {
-            if (eng::SpriteFrame* f = cache.spriteFrameByName(formatted("noctellage%i.%04d.png", sheet, k)))
+            if (eng::SpriteFrame* f = cache.spriteFrameByName(formatInts("noctellage%i.%04d.png", {sheet, k})))
                 frames.push_back(f);
         }
         if (!frames.empty()) {
@@ -180,7 +169,7 @@ void GameScene::createNoctellageELements() {
             anim->setRestoreOriginalFrame(false);
             owl->runAction(eng::Animate::create(anim));
         }
-        sound.playEffect(formatted("SFX/InGame/lose_exploanim%i.m4a", LoseVariantIndex + 1), false);
+        sound.playEffect(formatInts("SFX/InGame/lose_exploanim%i.m4a", {LoseVariantIndex + 1}), false);
         return;
     }
 
@@ -189,7 +178,7 @@ void GameScene::createNoctellageELements() {
     const b2Vec2 origin = owl->getBody() ? owl->getBody()->GetPosition() : b2Vec2(owl->getPosition().x / kPixelsPerMeter,
                                                                                 owl->getPosition().y / kPixelsPerMeter);
     for (int k = 1; k <= kPieceCounts[variant]; ++k) {
-        const std::string name = formatted("noctellage%i_%04d", variant + 1, k);
+        const std::string name = formatInts("noctellage%i_%04d", {variant + 1, k});
         GameElement* piece =
             GameElement::createWithImage(eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + name + ".png"));
         ElementLayer->addChild(piece, 10);
@@ -228,7 +217,7 @@ void GameScene::initNoctellageElementPhysics(GameElement* piece) {
 }
 
 void GameScene::startNoctellage() {
-    eng::SoundEngine::shared().playEffect(formatted("SFX/InGame/lose_explosion%i.m4a", LoseVariantIndex + 1), false);
+    eng::SoundEngine::shared().playEffect(formatInts("SFX/InGame/lose_explosion%i.m4a", {LoseVariantIndex + 1}), false);
     for (auto& piece : NoctellagePieces) {
         b2Body* body = piece->getBody();
         if (!body) continue;

@@ -11,6 +11,7 @@
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
+#include "core/TextFormat.h"
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/FileUtils.h"
@@ -44,18 +45,6 @@ constexpr float kDotSpacing = 100.f;
 constexpr float kDotY = 42.f;
 constexpr float kMedalY = 500.f;
 const char* const kSparkleLoop = "sparkleAnim";
-
-std::string printInt(const char* format, int a) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, a);
-    return buf;
-}
-
-std::string printInts(const char* format, int a, int b) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
 
 // A page index from a level index: the quotient by five, 0 when it is not positive.
 int pageOfLevel(int level) {
@@ -104,7 +93,7 @@ bool LevelSelectorScene::init() {
     sound.preloadEffect(kCupSound);
     createScene();
     moveToPage(currentPage_, 0.f);
-    music_ = printInt("SFX/Niveaux/sfx_lvl_screen_w%i.m4a", worldId_);
+    music_ = formatInts("SFX/Niveaux/sfx_lvl_screen_w%i.m4a", {worldId_});
     sound.preloadBackgroundMusic(music_);
     sound.playBackgroundMusic(music_, true);
     return true;
@@ -113,7 +102,7 @@ bool LevelSelectorScene::init() {
 void LevelSelectorScene::createScene() {
     const bool ownBackground = worldId_ >= 1 && worldId_ <= 3;
     eng::Sprite* background =
-        sprite(ownBackground ? printInt("GFX/Levels/bg_lvl_%02d.png", worldId_) : "GFX/Common/bg_common.png");
+        sprite(ownBackground ? formatInts("GFX/Levels/bg_lvl_%02d.png", {worldId_}) : "GFX/Common/bg_common.png");
     background->setPosition(568, 320);
     addChild(background, -1);
 
@@ -182,9 +171,9 @@ void LevelSelectorScene::createLevelPages() {
         pageContainer_->addChild(page);
         pages_.emplace_back(page);
     }
-    const std::string iconBase = printInt("GFX/Levels/bt_lvl_%02d", worldId_);
+    const std::string iconBase = formatInts("GFX/Levels/bt_lvl_%02d", {worldId_});
     auto digit = [](int d, const eng::Vec2& at) {
-        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(printInt("ct_%i.png", d));
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrameName(formatInts("ct_%i.png", {d}));
         if (!s) s = eng::Sprite::create();
         s->setScale(0.7f);
         s->setPosition(at);
@@ -221,7 +210,7 @@ void LevelSelectorScene::createLevelPages() {
             if (stars < k) star->setColor(eng::Color3B(0, 0, 0));
             page->addChild(star);
         }
-        page->addChild(label(printInt("%i", state->getSavedPointsCount(file)), 26, eng::Vec2(x, y - 64)));
+        page->addChild(label(formatInts("%i", {state->getSavedPointsCount(file)}), 26, eng::Vec2(x, y - 64)));
     }
 }
 
@@ -260,7 +249,7 @@ void LevelSelectorScene::createMedals() {
         addChild(empty, 1);
         const bool isWon = j < won;
         if (isWon) {
-            eng::Sprite* medal = sprite(printInt("GFX/Levels/ct_medal_%i.png", j + 1));
+            eng::Sprite* medal = sprite(formatInts("GFX/Levels/ct_medal_%i.png", {j + 1}));
             medal->setPosition(x, kMedalY);
             addChild(medal, 2);
             if (j >= shown && shown < won) {
@@ -286,7 +275,7 @@ void LevelSelectorScene::createMedals() {
         }
         if (isWon) {
             AchievementInterface::sharedAchievements()->submitAchievement(
-                printInts("WORLD%i_ALL_%i_STAR", worldId_, j + 1));
+                formatInts("WORLD%i_ALL_%i_STAR", {worldId_, j + 1}));
             eng::Sprite* sparkle = sprite("GFX/RESULTS/ct_sparkle.png");
             sparkle->setPosition(x - 30, 570);
             sparkle->setOpacity(0);
@@ -366,7 +355,7 @@ void LevelSelectorScene::showMedalInfo(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);
     if (!item) return;
     helpLabel_->setString(
-        text(printInt(item->getBoolParam() ? "lsLevelGotMedal%i" : "lsLevelGetMedal%i", item->getIntParam())));
+        text(formatInts(item->getBoolParam() ? "lsLevelGotMedal%i" : "lsLevelGetMedal%i", {item->getIntParam()})));
     helpLabel_->setVisible(true);
 }
 

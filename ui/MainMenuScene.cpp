@@ -223,23 +223,15 @@ void MainMenuScene::owlLoop() {
 }
 
 void MainMenuScene::enableSound() {
-    eng::SoundEngine& sound = eng::SoundEngine::shared();
-    sound.setBackgroundMusicVolume(1.f);
-    sound.setEffectsVolume(1.f);
+    Singleton::setSoundDisabled(false);
     if (soundOff_) soundOff_->setIsVisible(true);
     if (soundOn_) soundOn_->setIsVisible(false);
-    eng::SettingsStore::instance().setBool("soundIsDisabled", false);
-    eng::SettingsStore::instance().flush();
 }
 
 void MainMenuScene::disableSound() {
-    eng::SoundEngine& sound = eng::SoundEngine::shared();
-    sound.setBackgroundMusicVolume(0.f);
-    sound.setEffectsVolume(0.f);
+    Singleton::setSoundDisabled(true);
     if (soundOn_) soundOn_->setIsVisible(true);
     if (soundOff_) soundOff_->setIsVisible(false);
-    eng::SettingsStore::instance().setBool("soundIsDisabled", true);
-    eng::SettingsStore::instance().flush();
 }
 
 void MainMenuScene::changeScene(eng::Ref* sender) {

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/ContentPaths.h"
 #include "content/WorldObject.h"
 #include "content/WorldTable.h"
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
+#include "core/TextFormat.h"
 #include "engine/Actions.h"
 #include "engine/FileUtils.h"
 #include "engine/Label.h"
@@ -32,15 +34,8 @@ namespace {
 constexpr int kSceneId = 4;
 constexpr int kMainMenuId = 1;
 constexpr int kLevelSelectorId = 2;
-const char* const kGroupFolder = "FromEditor/XANU_LIVE";
 constexpr float kDotSpacing = 80.f;
 constexpr float kDotY = 26.f;
-
-std::string printInt(const char* format, int a) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, a);
-    return buf;
-}
 
 } // namespace
 
@@ -62,7 +57,7 @@ bool WorldSelectorScene::init() {
     setTouchPriority(0);
     setSwallowsTouches(false);
     setKeypadEnabled(true);
-    Singleton::getInstance()->setGroupName(kGroupFolder);
+    Singleton::getInstance()->setGroupName(kContentGroup);
     currentPage_ = 0;
     busy_ = false;
     createScene();
@@ -126,24 +121,24 @@ void WorldSelectorScene::createWorldPages() {
         pageContainer_->addChild(data);
         dataNodes_.emplace_back(data);
 
-        const std::string path = std::string(kGroupFolder) + "/XMLDatas/Worlds/" + file;
+        const std::string path = worldFilePath(file);
         if (!eng::FileUtils::instance().exists(path)) continue;
-        data->addChild(label(text(printInt("wsWorld%iTitle", i + 1)), 56, eng::Vec2(568, 464)));
+        data->addChild(label(text(formatInts("wsWorld%iTitle", {i + 1})), 56, eng::Vec2(568, 464)));
         data->addChild(label(text("wsScore"), 32, eng::Vec2(886, 144)));
-        eng::Label* points = label(printInt("%i", state->getPointsCountForWorld(file)), 52, eng::Vec2(938, 105));
+        eng::Label* points = label(formatInts("%i", {state->getPointsCountForWorld(file)}), 52, eng::Vec2(938, 105));
         points->setAnchorPoint(eng::Vec2(1.f, 0.5f));
         data->addChild(points);
         eng::Sprite* star = sprite("GFX/Levels/ct_star.png");
         star->setPosition(268, 144);
         data->addChild(star);
         const std::string stars =
-            printInt("%i", state->getStarsCountForWorld(file)) + "/" + printInt("%i", 3 * world->getLevelsCount());
+            formatInts("%i", {state->getStarsCountForWorld(file)}) + "/" + formatInts("%i", {3 * world->getLevelsCount()});
         eng::Label* starsLabel = label(stars, 52, eng::Vec2(225, 105));
         starsLabel->setAnchorPoint(eng::Vec2(0.f, 0.5f));
         data->addChild(starsLabel);
         const int medal = state->getMedalForWorld(file);
         if (medal > 0) {
-            eng::Sprite* m = sprite(printInt("GFX/Levels/ct_medal_%i.png", medal));
+            eng::Sprite* m = sprite(formatInts("GFX/Levels/ct_medal_%i.png", {medal}));
             m->setPosition(930, 450);
             m->setScale(0.8f);
             m->setRotation(15.f);
