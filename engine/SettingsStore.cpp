@@ -47,6 +47,21 @@ int textToInt(const std::string& s) {
     return static_cast<int>(v);
 }
 
+// A path as an SQLite file: URI, with the characters that URIs give a meaning escaped.
+std::string fileUri(const std::string& path) {
+    std::string out = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -61,6 +76,31 @@ struct SettingsStore::Impl {
 
     bool attempted = false;  // open() was called at least once
     int lastError = SQLITE_OK;
+    SettingsStore::ProblemHandler problems;
+    bool cannotSaveTold = false;  // since the last open()
+
+    void tellCannotSave(const std::string& detail) {
+        if (cannotSaveTold) return;
+        cannotSaveTold = true;
+        if (problems) problems(SettingsStore::Problem::CannotSave, detail);
+    }
+    std::string why(const std::string& f) const { return f + ": " + sqlite3_errstr(lastError); }
+
+    // What a file we cannot write holds (a read-only folder, a full disk with no room for the
+    // journal), so that the player still finds their progress. Leaves no file open.
+    void loadReadOnly(const std::string& f) {
+        // Read-only first (it sees a journal left by a kill); immutable when even that needs a
+        // write (WAL's shared-memory file).
+        const std::string uris[] = {fileUri(f) + "?mode=ro", fileUri(f) + "?immutable=1"};
+        for (const std::string& uri : uris) {
+            if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+                load()) {
+                closeDb();
+                return;
+            }
+            closeDb();
+        }
+    }
 
     bool openFile(const std::string& f) {
         lastError = sqlite3_open_v2(f.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -116,7 +156,11 @@ struct SettingsStore::Impl {
     bool flush() {
         if (pending.empty()) return db != nullptr;
         if (!db) return false;
-        if (!exec(db, "BEGIN IMMEDIATE;")) return false;
+        if (!exec(db, "BEGIN IMMEDIATE;")) {
+            lastError = sqlite3_errcode(db);
+            tellCannotSave(why(file));
+            return false;
+        }
         sqlite3_stmt* st = nullptr;
         bool ok = sqlite3_prepare_v2(db,
                                      "INSERT INTO settings(key, type, value) VALUES(?1, ?2, ?3) "
@@ -137,7 +181,9 @@ struct SettingsStore::Impl {
             pending.clear();
             return true;
         }
+        lastError = sqlite3_errcode(db);
         exec(db, "ROLLBACK;");
+        tellCannotSave(why(file));
         return false;
     }
 
@@ -167,20 +213,33 @@ bool SettingsStore::open(const std::string& file) {
     if (impl_->db) close();
     impl_->file.clear();
     impl_->attempted = true;
+    impl_->cannotSaveTold = false;
     if (impl_->openFile(file)) return true;
     // Only a file that SQLite calls damaged or foreign is moved; a busy or unreadable one is left.
     int err = impl_->lastError & 0xff;
-    if (err != SQLITE_NOTADB && err != SQLITE_CORRUPT) return false;
+    if (err != SQLITE_NOTADB && err != SQLITE_CORRUPT) return cannotOpen(file);
     // Not a store we can read (a torn copy, another program's file): keep it aside for whoever
     // wants to look at it, and start afresh rather than lose every later save.
     std::string aside = file + ".corrupt";
     FILE* probe = std::fopen(file.c_str(), "rb");
-    if (!probe) return false;
+    if (!probe) return cannotOpen(file);
     std::fclose(probe);
-    if (std::rename(file.c_str(), aside.c_str()) != 0) return false;
+    if (std::rename(file.c_str(), aside.c_str()) != 0) return cannotOpen(file);
     std::remove((file + "-wal").c_str());
     std::remove((file + "-shm").c_str());
-    return impl_->openFile(file);
+    if (impl_->problems) impl_->problems(Problem::SetAside, aside);
+    return impl_->openFile(file) || cannotOpen(file);
+}
+
+bool SettingsStore::cannotOpen(const std::string& file) {
+    impl_->tellCannotSave(impl_->why(file));
+    impl_->loadReadOnly(file);
+    return false;
+}
+
+void SettingsStore::setProblemHandler(ProblemHandler handler) {
+    if (!impl_) impl_ = new Impl();
+    impl_->problems = std::move(handler);
 }
 
 void SettingsStore::close() {

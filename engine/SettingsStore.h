@@ -2,6 +2,7 @@
 // writable folder. Setters are seen at once by getters; flush() makes them survive a kill.
 // Used by the game state object for every save key, and by the driver's `settings`/`set`.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,9 +23,17 @@ public:
 
     // Opens (or creates) the store file; an open store is flushed and closed first.
     // Called lazily with writablePath()+"settings.db". A file that is not a readable store is
-    // kept aside as <file>.corrupt and a fresh store is started. False when nothing can be opened
-    // (the values then live in memory only and flush() reports false).
+    // kept aside as <file>.corrupt and a fresh store is started. False when the file cannot be
+    // opened for writing (read-only folder, full disk): what it holds is still read when it can
+    // be, the values then live in memory only and flush() reports false.
     bool open(const std::string& file);
+
+    // What the player should hear about: values that cannot be kept on disk (told once per
+    // open(), at the first failure to open for writing or to flush), and a damaged file set
+    // aside (detail: the name it was given). Nothing is told without a handler.
+    enum class Problem { CannotSave, SetAside };
+    using ProblemHandler = std::function<void(Problem, const std::string& detail)>;
+    void setProblemHandler(ProblemHandler handler);
     // Flushes what is pending and closes the file.
     void close();
     // The file in use ("" when none).
@@ -57,6 +66,8 @@ private:
     struct Impl;
     Impl* impl_ = nullptr;
     bool ensureOpen();
+    // Tells that nothing can be saved, reads what the file holds if it can; always false.
+    bool cannotOpen(const std::string& file);
 };
 
 } // namespace eng
