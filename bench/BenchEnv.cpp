@@ -204,11 +204,13 @@ void Player::beforeFrame(GameScene* s) {
         return;
     }
     ++gesture_;
+    // The finger goes the way the owl throws, up and away from it.
+    eng::Vec2 pull(s->ProjectileRight ? pull_.x : -pull_.x, pull_.y);
     if (gesture_ <= 8) {
-        d.queueTouch(eng::TouchPhase::Moved, 0, start_ - pull_ * (gesture_ / 8.f));
+        d.queueTouch(eng::TouchPhase::Moved, 0, start_ + pull * (gesture_ / 8.f));
         return;
     }
-    d.queueTouch(eng::TouchPhase::Ended, 0, start_ - pull_);
+    d.queueTouch(eng::TouchPhase::Ended, 0, start_ + pull);
     gesture_ = -1;
     ++throws_;
 }

@@ -58,7 +58,8 @@ GameScene* levelOnStage();
 void closeStage();
 
 // Plays like a patient player: every `period` frames it throws the waiting apple with real
-// touches, one event a frame (down on the apple, eight moves pulling back by `pull`, up).
+// touches, one event a frame (down on the apple, eight moves by `pull` towards where the owl
+// throws, up).
 class Player {
   public:
     Player(int period, const eng::Vec2& pull) : period_(period), pull_(pull) {}

@@ -35,7 +35,7 @@ PlayStats playLevel(const std::string& level, int warmup, int frames, int period
     PlayStats st;
     GameScene* s = openOnStage(level);
     if (!s) return st;
-    Player player(period, eng::Vec2(220.f, 110.f));
+    Player player(period, eng::Vec2(200.f, 130.f));
     eng::Director& d = eng::Director::instance();
     const float dt = 1.f / 60.f;
     for (int i = 0; i < warmup && levelOnStage() == s; ++i) {

@@ -6,6 +6,7 @@
 #include "debug/DebugLevelSelectorScene.h"
 #include "debug/DebugWorldSelectorScene.h"
 #include "debug/GroupSelectScene.h"
+#include "engine/AnimationCache.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
@@ -54,7 +55,9 @@ bool LoadingScene::init() {
 void LoadingScene::runNextScene(float) {
     unschedule("runNextScene");
     // The screen we came from is gone by now: what it alone showed can leave memory before the
-    // next screen loads its own pictures.
+    // next screen loads its own pictures. Its animations go first, since they hold their frames
+    // (and the frames their sheets' pictures); the next screen registers its own again.
+    eng::AnimationCache::instance().removeUnusedAnimations();
     eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();
     eng::TextureCache::instance().removeUnusedTextures();
     if (eng::Scene* next = screenForSceneId(Singleton::getInstance()->getNextSceneId()))
