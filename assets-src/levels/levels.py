@@ -325,14 +325,14 @@ def M02_03():
 
 def M02_04():
     L = w2(4, apples=4, stars=(4, 3, 2), reference_time=45,
-           description=("One thrower for two shelters: turn it between throws.",
-                        "Un lanceur pour deux abris : tourne-le entre deux lancers."))
-    cave(L, 360, roof_top=250)
-    L.on("elem_grenouille.xml", 460, GROUND)
-    high = cave(L, 520, roof_top=520)
-    L.hang("elem_guepe.xml", 660, high.bottom - 40)
-    L.on("elem_lanceur_angle.xml", 900, GROUND, angle=-45)
-    L.on("elem_mur_pierre.xml", 1000, GROUND - 60)
+           description=("Turn the thrower towards the shelter; the wasp outside needs a firm hit.",
+                        "Tourne le lanceur vers l'abri ; la guêpe dehors demande un coup ferme."))
+    cave(L, 380, roof_top=260)
+    L.on("elem_grenouille.xml", 480, GROUND)
+    L.on("elem_chenille.xml", 560, GROUND)
+    L.on("elem_lanceur_angle.xml", 880, GROUND, angle=-45)
+    L.hang("elem_guepe.xml", 960, 420)
+    L.on("elem_mur_pierre.xml", 760, GROUND - 120)
     return L
 
 
@@ -584,7 +584,7 @@ def M03_09():
 
 
 def M03_10():
-    L = w3(10, apples=6, stars=(6, 5, 4), reference_time=75, height=1100,
+    L = w3(10, apples=5, stars=(5, 4, 3), reference_time=75, height=1100,
            description=("The final fort: switches, a lift, a warp and walls that vanish.",
                         "Le fort final : des interrupteurs, un ascenseur, un passage et des murs qui disparaissent."))
     lift, wall, out = L.link(), L.link(), L.link()
@@ -596,7 +596,7 @@ def M03_10():
     L.hang("elem_warp_sortie.xml", 830, 200, index=out, angle=130)
     L.on("elem_chenille.xml", 920, GROUND)
     L.hang("elem_interrupteur.xml", 520, 640, output=lift)
-    p = L.add("elem_plateforme_mobile.xml", 880, 900, index=lift, x2=620, y2=560, move_delay=2.5)
+    p = L.add("elem_plateforme_mobile.xml", 880, 900, index=lift, x2=760, y2=500, move_delay=2.5)
     L.on("elem_grenouille.xml", 880, p)
     L.add("elem_sol_herbe_256.xml", 880, 1040, L.Z_GROUND)
     return L
