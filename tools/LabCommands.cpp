@@ -1,6 +1,7 @@
 #include "tools/LabCommands.h"
 
 #include "tools/LabPlay.h"
+#include "tools/LabRender.h"
 #include "tools/LabSolve.h"
 
 namespace noctelle {
@@ -9,6 +10,7 @@ const std::vector<LabCommand>& labCommands() {
     static const std::vector<LabCommand> kLabCommands = {
         {"play", kLabPlayUsage, "play a level headless with given shots and print its outcome as JSON", runLabPlay},
         {"solve", kLabSolveUsage, "search each level's aims: winnable, fewest apples, stars, best score, a winning sequence", runLabSolve},
+        {"render", kLabRenderUsage, "draw the whole level as the player sees it, with the flight path of each shot", runLabRender},
     };
     return kLabCommands;
 }

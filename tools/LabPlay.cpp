@@ -17,6 +17,7 @@
 #include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/TextureCache.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
 #include "host/GameStart.h"
@@ -34,6 +35,8 @@ const float kDegToRad = 3.14159265f / 180.f;
 // Frames of a drag between the press on the apple and the release.
 const int kDragMoves = 8;
 const int kTouchId = 0;
+// A level whose last nuisance has gone and that has not ended this long after never will.
+const uint64_t kEndlessFrames = 20 * 60;
 
 const char* const kHelp =
     "Plays LEVEL headless, in normal play, in a throw-away data folder, and prints one JSON\n"
@@ -215,19 +218,38 @@ void fillOutcome(GameScene* level, const std::string& name, bool ended, uint64_t
     out.shotsUsed = level->ShotsUsed;
     out.frames = frames;
     out.appleWaits = !ended && appleWaits(level);
+    out.endless = !ended && liveNuisances(level) == 0;
     out.nuisances = static_cast<int>(level->NuisanceIndexes.size());
     out.nuisancesLeft = liveNuisances(level);
     out.destroyed.clear();
-    out.bodies.clear();
-    for (size_t i = 0; i < level->Elements.size(); ++i) {
-        GameElement* e = level->Elements[i];
-        if (e->getGEIsDestroyed()) out.destroyed.push_back(static_cast<int>(i));
-        if (b2Body* b = e->getBody())
-            out.bodies.push_back({static_cast<int>(i), b->GetPosition().x, b->GetPosition().y, b->GetAngle()});
-    }
+    for (size_t i = 0; i < level->Elements.size(); ++i)
+        if (level->Elements[i]->getGEIsDestroyed()) out.destroyed.push_back(static_cast<int>(i));
+    out.bodies = labBodies(*level);
 }
 
 } // namespace
+
+std::vector<LabBody> labBodies(GameScene& level) {
+    std::vector<LabBody> v;
+    for (size_t i = 0; i < level.Elements.size(); ++i) {
+        GameElement* e = level.Elements[i];
+        b2Body* b = e->getBody();
+        if (!b) continue;
+        LabBody o;
+        o.index = static_cast<int>(i);
+        o.type = e->getGEType();
+        o.x = b->GetPosition().x;
+        o.y = b->GetPosition().y;
+        o.angle = b->GetAngle();
+        o.activated = e->getGEIsActivated();
+        o.visible = e->getGEVisible();
+        o.destroyed = e->getGEIsDestroyed();
+        o.damage = e->getGECurrentDamagesPoints();
+        o.hitPoints = e->getGEInitHitPoints();
+        v.push_back(o);
+    }
+    return v;
+}
 
 std::string labOutcomeJson(const LabOutcome& r) {
     std::ostringstream o;
@@ -243,6 +265,7 @@ std::string labOutcomeJson(const LabOutcome& r) {
 LabGame::LabGame() = default;
 
 LabGame::~LabGame() {
+    keptTextures_.clear();
     if (data_.empty()) return; // never started
     shutDownGame();
     quitGame(app_);
@@ -315,6 +338,11 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
         level = openLevel(name, frames, err);
         if (!level) return 1;
     }
+    // Pictures stay loaded from one play to the next: the loading scene lets go of every texture
+    // no node holds, and decoding them again would cost more than playing.
+    eng::TextureCache& textures = eng::TextureCache::instance();
+    for (const std::string& key : textures.keys())
+        if (eng::Texture* t = textures.textureForKey(key)) keptTextures_.emplace(t, eng::Ptr<eng::Texture>(t));
     if (watcher) watcher->levelOpened(*level);
 
     // Play is counted from the level scene on stage.
@@ -322,7 +350,12 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
     const uint64_t limit = static_cast<uint64_t>(std::max(0.f, o.maxSeconds) * 60.f + 0.5f);
     size_t next = 0;
     auto ended = [&] { return level->LevelOver && !level->SimulationRunning; };
+    uint64_t clearedAt = 0; // frame the last nuisance was seen gone
     while (frames < limit && !ended()) {
+        if (o.stopWhenAppleWaits && next == o.shots.size() && liveNuisances(level) == 0) {
+            if (!clearedAt) clearedAt = frames + 1;
+            else if (frames + 1 - clearedAt > kEndlessFrames) break;
+        }
         const bool waits = appleWaits(level);
         if (next < o.shots.size() && waits) {
             if (watcher) watcher->shotFired(*level, next);

@@ -5,9 +5,13 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/Ptr.h"
+#include "engine/Texture.h"
 
 namespace eng {
 class Application;
@@ -40,15 +44,18 @@ struct LabPlayOptions {
     float maxSeconds = 120.f; // of game time
     // Stop as soon as every shot has been fired and the next apple waits while nuisances remain:
     // the state a further shot would start from (the solver's steps). A level whose last
-    // nuisance is gone plays on to its end.
+    // nuisance is gone plays on to its end, or 20 s when it does not end (LabOutcome::endless).
     bool stopWhenAppleWaits = false;
     bool help = false;
 };
 
-// One element's body at the end of a run: metres and radians, as Box2D holds them.
+// One element's body: metres and radians, as Box2D holds them, with the element's state.
 struct LabBody {
     int index = -1;
+    int type = 0; // GEType
     float x = 0.f, y = 0.f, angle = 0.f;
+    bool activated = false, visible = false, destroyed = false;
+    float damage = 0.f, hitPoints = 0.f; // taken so far, and what destroys it (-1: nothing)
 };
 
 // What one run of a level came to.
@@ -57,6 +64,7 @@ struct LabOutcome {
     bool won = false;
     bool ended = false;      // play over and the outcome saved
     bool appleWaits = false; // stopped with an apple waiting for the next shot
+    bool endless = false;    // every nuisance is gone, yet the level has not ended
     int stars = 0;
     int score = 0;
     int shotsUsed = 0;  // apples thrown
@@ -100,7 +108,11 @@ class LabGame {
     bool started_ = false;
     std::string data_;
     std::unique_ptr<eng::Application> app_;
+    std::map<eng::Texture*, eng::Ptr<eng::Texture>> keptTextures_; // see play()
 };
+
+// Every element of the level that has a body, by index.
+std::vector<LabBody> labBodies(GameScene& level);
 
 // The outcome as `play` prints it: one JSON object, no line end.
 std::string labOutcomeJson(const LabOutcome& o);

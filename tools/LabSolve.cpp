@@ -56,7 +56,7 @@ const float kCoarseAngleStep = 5.f, kCoarsePowerStep = 0.5f;
 // The quick look at a thrower setting.
 const float kScanAngleStep = 10.f, kScanPowerStep = 1.f;
 // States kept after each apple, tries looked at more closely after each grid, setups searched.
-const size_t kBeam = 3, kRefined = 3, kSetupsKept = 2;
+const size_t kBeam = 5, kRefined = 3, kSetupsKept = 2;
 // More thrower combinations than this get thinned out.
 const size_t kMaxSetups = 48;
 
@@ -99,9 +99,12 @@ struct Try {
     LabRunResult r;
 };
 
-// Better state to go on from: more nuisances destroyed, then more points, then sooner.
+// Better state to go on from: more nuisances destroyed, then more damage on the others, then
+// more of the level changed (a switch hit, a wall knocked over), then more points, then sooner.
 bool better(const Try& a, const Try& b) {
     if (a.r.nuisancesLeft != b.r.nuisancesLeft) return a.r.nuisancesLeft < b.r.nuisancesLeft;
+    if (std::fabs(a.r.damage - b.r.damage) > 1e-3f) return a.r.damage > b.r.damage;
+    if (a.r.changed != b.r.changed) return a.r.changed > b.r.changed;
     if (a.r.score != b.r.score) return a.r.score > b.r.score;
     return a.r.frames < b.r.frames;
 }
@@ -112,16 +115,25 @@ bool betterWin(const Try& a, const Try& b) {
     return a.r.frames < b.r.frames;
 }
 
-// The best `n` of `tries` with distinct end states (the same bodies in the same places once is
-// enough), among those `keep` accepts.
+// The best `n` of `tries` that left the level in distinct states (where the apples lie does
+// not count: a miss is a miss), among those `keep` accepts. The picks go round the numbers of
+// nuisances left, most destroyed first, so that a shot that destroys nothing yet but opens the
+// way (a switch, a wall knocked down) keeps a place beside the ones that destroyed one.
 template <class Keep> std::vector<Try> bestDistinct(std::vector<Try> tries, size_t n, Keep keep) {
     std::sort(tries.begin(), tries.end(), better);
-    std::vector<Try> out;
+    std::map<int, std::vector<Try*>> byLeft; // nuisances left -> tries, best first
     std::set<uint64_t> seen;
-    for (Try& t : tries) {
-        if (out.size() >= n) break;
-        if (!keep(t) || !seen.insert(t.r.stateHash).second) continue;
-        out.push_back(std::move(t));
+    for (Try& t : tries)
+        if (keep(t) && seen.insert(t.r.worldHash).second) byLeft[t.r.nuisancesLeft].push_back(&t);
+    std::vector<Try> out;
+    for (size_t round = 0; out.size() < n; ++round) {
+        bool any = false;
+        for (auto& group : byLeft) {
+            if (round >= group.second.size() || out.size() >= n) continue;
+            out.push_back(*group.second[round]);
+            any = true;
+        }
+        if (!any) break;
     }
     return out;
 }
@@ -145,6 +157,7 @@ class LevelSearch {
     std::vector<LabRun> next(std::vector<LabRunResult>& results) {
         for (const LabRunResult& r : results) {
             s_.seconds += r.seconds;
+            s_.frames += r.frames;
             ++s_.plays;
         }
         for (size_t i = 0; i < results.size() && i < pending_.size(); ++i) pending_[i].r = results[i];
@@ -214,6 +227,8 @@ class LevelSearch {
         if (r.code != 0) {
             s_.error = r.error.empty() ? "the level could not be played" : r.error;
             while (!s_.error.empty() && s_.error.back() == '\n') s_.error.pop_back();
+            const std::string prefix = "noctelle-lab: ";
+            if (s_.error.compare(0, prefix.size(), prefix) == 0) s_.error.erase(0, prefix.size());
             return finish();
         }
         facts_ = r.facts;
@@ -301,9 +316,13 @@ class LevelSearch {
     bool absorb(std::vector<Try>& done) {
         for (Try& t : done) {
             if (t.r.code != 0) continue;
+            if (t.r.endless && s_.endlessShots.empty()) {
+                s_.endlessShots = t.shots;
+                s_.endlessThrowers = setups_[t.setup];
+            }
             if (t.r.won) {
                 if (!win_ || betterWin(t, *win_)) win_ = std::make_unique<Try>(t);
-            } else if (best_.shots.empty() || better(t, best_)) {
+            } else if (!t.r.endless && (best_.shots.empty() || better(t, best_))) {
                 best_ = t;
             }
             pool_.push_back(t);
@@ -358,7 +377,9 @@ class LevelSearch {
         if (absorb(done)) return finish();
         if (++parent_ < parents_.size()) return gridOfParent();
         // Every state of this apple is explored: the best ones go on with the next apple.
-        parents_ = bestDistinct(pool_, kBeam, [](const Try& t) { return t.r.code == 0 && t.r.appleWaits; });
+        // A state where every nuisance is gone but the level never ends leads nowhere.
+        parents_ = bestDistinct(pool_, kBeam,
+                                [](const Try& t) { return t.r.code == 0 && t.r.appleWaits && !t.r.endless; });
         pool_.clear();
         ++depth_;
         parent_ = 0;
@@ -385,12 +406,12 @@ std::string shortNumber(float v) {
     return b;
 }
 
-std::string sequenceText(const LabLevelSolution& s) {
+std::string sequenceText(const std::vector<LabThrower>& throwers, const std::vector<LabShot>& shots) {
     std::string t;
-    for (const LabThrower& th : s.throwers)
+    for (const LabThrower& th : throwers)
         t += (t.empty() ? "" : " ") + std::string("--thrower ") + std::to_string(th.index) + "," +
              shortNumber(th.angleDegrees) + "," + shortNumber(th.power);
-    for (const LabShot& shot : s.shots)
+    for (const LabShot& shot : shots)
         t += (t.empty() ? "" : " ") + std::string("--shot ") + shortNumber(shot.angleDegrees) + "," +
              shortNumber(shot.power);
     return t;
@@ -399,10 +420,19 @@ std::string sequenceText(const LabLevelSolution& s) {
 class Progress {
   public:
     Progress(std::ostream& err, bool on, size_t levels)
-        : err_(err), tty_(on && isatty(2)), levels_(levels), t0_(std::chrono::steady_clock::now()) {}
+        : err_(err), on_(on), tty_(on && isatty(2)), levels_(levels), t0_(std::chrono::steady_clock::now()) {}
     void update(size_t levelsDone, size_t plays, const std::string& finished) {
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
-        if (!tty_) return;
+        if (!tty_) {
+            // A log gets one line per level instead of a bar.
+            if (on_ && !finished.empty()) {
+                char line[256];
+                std::snprintf(line, sizeof line, "solve: %zu/%zu %s (%.0f s)\n", levelsDone, levels_,
+                              finished.c_str(), secs);
+                err_ << line << std::flush;
+            }
+            return;
+        }
         const int width = 30;
         const int fill = levels_ ? static_cast<int>(width * levelsDone / levels_) : width;
         std::string bar(static_cast<size_t>(fill), '#');
@@ -411,13 +441,15 @@ class Progress {
         std::snprintf(line, sizeof line, "\r[%s] %zu/%zu levels  %zu plays  %.0f s  ", bar.c_str(), levelsDone,
                       levels_, plays, secs);
         err_ << line << std::flush;
-        if (levelsDone == levels_) err_ << "\n";
-        (void)finished;
+        if (levelsDone == levels_ && !ended_) {
+            err_ << "\n";
+            ended_ = true;
+        }
     }
 
   private:
     std::ostream& err_;
-    bool tty_;
+    bool on_, tty_, ended_ = false;
     size_t levels_;
     std::chrono::steady_clock::time_point t0_;
 };
@@ -585,9 +617,18 @@ std::string labSolutionJson(const LabLevelSolution& s) {
     for (size_t i = 0; i < s.throwers.size(); ++i)
         o << (i ? "," : "") << "[" << s.throwers[i].index << "," << shortNumber(s.throwers[i].angleDegrees) << ","
           << shortNumber(s.throwers[i].power) << "]";
+    o << "],\"endlessShots\":[";
+    for (size_t i = 0; i < s.endlessShots.size(); ++i)
+        o << (i ? "," : "") << "[" << shortNumber(s.endlessShots[i].angleDegrees) << ","
+          << shortNumber(s.endlessShots[i].power) << "]";
+    o << "],\"endlessThrowers\":[";
+    for (size_t i = 0; i < s.endlessThrowers.size(); ++i)
+        o << (i ? "," : "") << "[" << s.endlessThrowers[i].index << "," << shortNumber(s.endlessThrowers[i].angleDegrees)
+          << "," << shortNumber(s.endlessThrowers[i].power) << "]";
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.2f", s.seconds);
-    o << "],\"seconds\":" << secs << ",\"plays\":" << s.plays << ",\"error\":" << jsonQuote(s.error) << "}";
+    o << "],\"seconds\":" << secs << ",\"plays\":" << s.plays << ",\"frames\":" << s.frames
+      << ",\"error\":" << jsonQuote(s.error) << "}";
     return o.str();
 }
 
@@ -671,12 +712,26 @@ int runLabSolve(const std::vector<std::string>& args, std::ostream& out, std::os
         out << line;
         if (!s.winnable)
             out << "(best: " << s.mostDestroyed << " of " << s.nuisances << " nuisances) ";
-        out << sequenceText(s) << "\n";
+        out << sequenceText(s.throwers, s.shots) << "\n";
+        if (!s.endlessShots.empty())
+            out << "    every nuisance gone but the level never ends after: "
+                << sequenceText(s.endlessThrowers, s.endlessShots) << "\n";
     }
-    size_t won = 0;
-    for (const LabLevelSolution& s : solutions) won += s.winnable;
-    std::snprintf(line, sizeof line, "%zu levels, %zu winnable, %.1f s on %d workers\n", solutions.size(), won, wall,
-                  o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    size_t won = 0, plays = 0;
+    double busy = 0;
+    uint64_t frames = 0;
+    for (const LabLevelSolution& s : solutions) {
+        won += s.winnable;
+        plays += static_cast<size_t>(s.plays);
+        busy += s.seconds;
+        frames += s.frames;
+    }
+    std::snprintf(line, sizeof line,
+                  "%zu levels, %zu winnable, %.1f s on %d workers; %zu plays, %llu frames, %.0f times real time "
+                  "per worker, level openings included\n",
+                  solutions.size(), won, wall,
+                  o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), plays,
+                  static_cast<unsigned long long>(frames), busy > 0 ? static_cast<double>(frames) / busy / 60.0 : 0.0);
     out << line;
     if (shortOfThree.empty()) {
         out << "three stars reached on every level\n";

@@ -4,6 +4,7 @@
 // few apples, the stars and best score reached and one winning sequence. Used by designers, by
 // `report` and by the level pack's tuning.
 #pragma once
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -54,8 +55,13 @@ struct LabLevelSolution {
     bool throwsRight = true;
     std::vector<LabShot> shots;       // the winning sequence, else the best one found
     std::vector<LabThrower> throwers; // the thrower settings it needs
+    // A sequence that destroyed every nuisance but after which the level never ended (a fault
+    // of the level or the game worth a look); empty when none was met.
+    std::vector<LabShot> endlessShots;
+    std::vector<LabThrower> endlessThrowers;
     double seconds = 0; // worker time spent on the level
     int plays = 0;      // runs played
+    uint64_t frames = 0; // frames they simulated
     LabShotMap map;
     bool threeStarsReached() const { return winnable && stars >= 3; }
 };

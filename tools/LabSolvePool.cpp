@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "game/GameElement.h"
@@ -137,11 +138,20 @@ std::vector<float> thin(const std::vector<float>& v, size_t n) {
     return o;
 }
 
-class FactsWatcher : public LabWatcher {
+class StartWatcher : public LabWatcher {
   public:
-    void levelOpened(GameScene& level) override { facts = readLevelFacts(level); }
+    void levelOpened(GameScene& level) override {
+        facts = readLevelFacts(level);
+        start = labBodies(level);
+    }
     LabLevelFacts facts;
+    std::vector<LabBody> start;
 };
+
+void mix(uint64_t& h, const void* p, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+}
 
 bool writeAll(int fd, const std::string& s) {
     size_t done = 0;
@@ -199,17 +209,39 @@ LabLevelFacts readLevelFacts(GameScene& level) {
 
 uint64_t hashBodies(const std::vector<LabBody>& bodies) {
     uint64_t h = 1469598103934665603ull;
-    auto mix = [&](const void* p, size_t n) {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    };
     for (const LabBody& b : bodies) {
-        mix(&b.index, sizeof b.index);
-        mix(&b.x, sizeof b.x);
-        mix(&b.y, sizeof b.y);
-        mix(&b.angle, sizeof b.angle);
+        mix(h, &b.index, sizeof b.index);
+        mix(h, &b.x, sizeof b.x);
+        mix(h, &b.y, sizeof b.y);
+        mix(h, &b.angle, sizeof b.angle);
     }
     return h;
+}
+
+void measureChange(const std::vector<LabBody>& start, const std::vector<LabBody>& end, LabRunResult& r) {
+    std::map<int, const LabBody*> before;
+    for (const LabBody& b : start) before[b.index] = &b;
+    uint64_t h = 1469598103934665603ull;
+    r.changed = 0;
+    r.damage = 0.f;
+    for (const LabBody& b : end) {
+        if (b.type == GETypeProjectile) continue;
+        const long long q[4] = {b.index, std::llround(b.x * 100.0), std::llround(b.y * 100.0),
+                                std::llround(b.angle * 100.0)};
+        const unsigned char flags = (b.activated ? 1 : 0) | (b.visible ? 2 : 0) | (b.destroyed ? 4 : 0);
+        mix(h, q, sizeof q);
+        mix(h, &flags, 1);
+        auto it = before.find(b.index);
+        if (it != before.end()) {
+            const LabBody& a = *it->second;
+            if (std::hypot(b.x - a.x, b.y - a.y) > 0.05f || std::fabs(b.angle - a.angle) > 0.05f ||
+                a.activated != b.activated || a.visible != b.visible || a.destroyed != b.destroyed)
+                ++r.changed;
+        }
+        if (b.type == GETypeNuisance && !b.destroyed && b.hitPoints > 0.f)
+            r.damage += std::min(1.f, b.damage / b.hitPoints);
+    }
+    r.worldHash = h;
 }
 
 std::string encodeRun(uint64_t id, const LabRun& run) {
@@ -246,9 +278,11 @@ bool decodeRun(const std::string& line, uint64_t& id, LabRun& run) {
 
 std::string encodeRunResult(uint64_t id, const LabRunResult& r) {
     std::ostringstream o;
-    o << "RES " << id << " " << r.code << " " << r.won << " " << r.ended << " " << r.appleWaits << " " << r.stars << " "
+    o << "RES " << id << " " << r.code << " " << r.won << " " << r.ended << " " << r.appleWaits << " " << r.endless
+      << " " << r.stars << " "
       << r.score << " " << r.shotsUsed << " " << r.shotsFired << " " << r.nuisancesLeft << " " << r.frames << " "
-      << r.stateHash << " " << num(static_cast<float>(r.seconds)) << " " << r.destroyed.size();
+      << r.stateHash << " " << r.worldHash << " " << r.changed << " " << num(r.damage) << " "
+      << num(static_cast<float>(r.seconds)) << " " << r.destroyed.size();
     for (int d : r.destroyed) o << " " << d;
     const LabLevelFacts& f = r.facts;
     o << " " << f.projectileCount << " " << f.starThresholds[0] << " " << f.starThresholds[1] << " "
@@ -270,9 +304,10 @@ bool decodeRunResult(const std::string& line, uint64_t& id, LabRunResult& r) {
     size_t n = 0;
     const long long kBig = 1ll << 40;
     if (!t.word(head) || head != "RES" || !t.u64(id) || !t.number(r.code, 0, 3) || !t.flag(r.won) ||
-        !t.flag(r.ended) || !t.flag(r.appleWaits) || !t.number(r.stars, 0, 3) || !t.number(r.score, -kBig, kBig) ||
+        !t.flag(r.ended) || !t.flag(r.appleWaits) || !t.flag(r.endless) || !t.number(r.stars, 0, 3) || !t.number(r.score, -kBig, kBig) ||
         !t.number(r.shotsUsed, 0, kBig) || !t.number(r.shotsFired, 0, kBig) || !t.number(r.nuisancesLeft, 0, kBig) ||
-        !t.u64(r.frames) || !t.u64(r.stateHash) || !t.real(r.seconds) || !t.number(n, 0, kMaxList))
+        !t.u64(r.frames) || !t.u64(r.stateHash) || !t.u64(r.worldHash) || !t.number(r.changed, 0, kBig) ||
+        !t.real(r.damage) || !t.real(r.seconds) || !t.number(n, 0, kMaxList))
         return false;
     for (size_t i = 0; i < n; ++i) {
         int d;
@@ -331,13 +366,14 @@ int runLabSolveWorker(int in, int out, const std::string& assets) {
             // Long enough for every apple to settle: the game itself ends an apple's life.
             o.maxSeconds = 30.f + 30.f * static_cast<float>(run.shots.size());
             LabOutcome outcome;
-            FactsWatcher watcher;
+            StartWatcher watcher;
             std::ostringstream err;
             r.code = game.play(o, outcome, err, &watcher);
             r.error = err.str();
             r.won = outcome.won;
             r.ended = outcome.ended;
             r.appleWaits = outcome.appleWaits;
+            r.endless = outcome.endless;
             r.stars = outcome.stars;
             r.score = outcome.score;
             r.shotsUsed = outcome.shotsUsed;
@@ -346,6 +382,7 @@ int runLabSolveWorker(int in, int out, const std::string& assets) {
             r.frames = outcome.frames;
             r.destroyed = outcome.destroyed;
             r.stateHash = hashBodies(outcome.bodies);
+            measureChange(watcher.start, outcome.bodies, r);
             if (run.facts) r.facts = watcher.facts;
             r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         }

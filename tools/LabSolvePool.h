@@ -40,10 +40,16 @@ struct LabLevelFacts {
 struct LabRunResult {
     int code = 1; // as LabGame::play; 3 when the worker died on it
     std::string error;
-    bool won = false, ended = false, appleWaits = false;
+    bool won = false, ended = false, appleWaits = false, endless = false;
     int stars = 0, score = 0, shotsUsed = 0, shotsFired = 0, nuisancesLeft = 0;
     uint64_t frames = 0;
     uint64_t stateHash = 0; // of every body's position and angle, bit for bit
+    // What the shots changed, apples left aside: a hash of the other elements' places (to the
+    // centimetre) and flags, how many of them moved, turned or were switched, and the damage
+    // the live nuisances took (each as a share of what destroys it).
+    uint64_t worldHash = 0;
+    int changed = 0;
+    float damage = 0.f;
     double seconds = 0;     // wall time the worker spent on it
     std::vector<int> destroyed;
     LabLevelFacts facts; // only when asked for
@@ -53,6 +59,8 @@ struct LabRunResult {
 LabLevelFacts readLevelFacts(GameScene& level);
 // FNV-1a over the bits of every body's state.
 uint64_t hashBodies(const std::vector<LabBody>& bodies);
+// Fills worldHash, changed and damage of `r` from the bodies at the start and at the end.
+void measureChange(const std::vector<LabBody>& start, const std::vector<LabBody>& end, LabRunResult& r);
 
 // Text forms of runs and results for the pipe (one line each, no line end); the parsers return
 // false on anything they cannot read.
