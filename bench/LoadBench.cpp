@@ -1,8 +1,11 @@
-// The cost of building a level scene from its files against the least that building can cost:
-// reading and parsing the same files with pugixml and creating the same bodies. Both are timed
+// The cost of building a level from its files against the least that building can cost:
+// reading and parsing the same files with pugixml and creating the same bodies. The level's
+// part of the level scene is the build of the level less the build of the same scene around an
+// empty copy of the level (same fields, no elements): what is left is the level, element, sheet
+// and shape files read, the elements, their animations and their bodies. All three are timed
 // one after the other in every repetition, on the largest shipped level. Pictures are decoded
 // once beforehand (both sides would pay the same PNG decoding); the shape cache, the sprite
-// frames and the animations start empty every time, so the level scene reads every file again.
+// frames and the animations start empty every time, as after the loading scene's purge.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -43,9 +47,8 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// Every file the level scene reads for a level, pictures and the font aside: the level, each
-// element file with its chain of next elements, the apple's, their shape files and sheets,
-// and the sheets of the scene's own animations.
+// Every file the level scene reads for a level, pictures aside: the level, each element file
+// with its chain of next elements, the apple's, their shape files and their sheets.
 struct LevelFiles {
     std::string level;
     std::vector<std::string> elements; // full paths, each once
@@ -77,9 +80,6 @@ LevelFiles filesOfLevel(const std::string& levelFile) {
             if (seenSheet.insert(a.sheetPath()).second && fu.exists(a.sheetPath()))
                 out.sheets.push_back(fu.fullPath(a.sheetPath()));
     }
-    for (const char* s : {"GFX/InGame/Noctelle1_shoot.plist", "GFX/InGame/POMME_ETINCELLE.plist",
-                          "GFX/InGame/BDN_etincelles.plist", "GFX/InGame/Pomme_explosion.plist"})
-        if (fu.exists(s)) out.sheets.push_back(fu.fullPath(s));
     return out;
 }
 
@@ -181,6 +181,21 @@ double buildReference(const LevelFiles& files, int* bodiesMade) {
     return secondsSince(t0);
 }
 
+// The level with its element list emptied, as a downloaded level of the scratch folder; its
+// file name.
+std::string writeEmptyCopy(const std::string& levelFile) {
+    std::string text;
+    eng::FileUtils::instance().readText(findLevelFile(levelFile), text);
+    size_t open = text.find("<ElemList>"), close = text.find("</ElemList>");
+    if (open != std::string::npos && close != std::string::npos && close > open)
+        text.erase(open + 10, close - open - 10);
+    const std::string name = "bench_empty_" + levelFile;
+    std::string path = downloadedLevelPath(name);
+    std::system(("mkdir -p '" + path.substr(0, path.find_last_of('/')) + "'").c_str());
+    std::ofstream(path, std::ios::binary) << text;
+    return name;
+}
+
 // Empties what the level scene fills as it reads its files; pictures stay decoded.
 void forgetContent() {
     eng::AutoreleasePool::instance().drain();
@@ -232,31 +247,39 @@ void BM_LoadLevel(benchmark::State& state) {
     buildLevelScene(c.file, &unused);
     const size_t pictures = eng::TextureCache::instance().count();
 
-    double build = 0, reference = 0;
-    int sceneBodies = 0, referenceBodies = 0;
+    const std::string empty = writeEmptyCopy(c.file);
+    double build = 0, aroundEmpty = 0, reference = 0;
+    int sceneBodies = 0, referenceBodies = 0, emptyBodies = 0;
     long runs = 0;
     for (auto _ : state) {
         forgetContent();
         double b = buildLevelScene(c.file, &sceneBodies);
+        forgetContent();
+        double e = buildLevelScene(empty, &emptyBodies);
         double r = buildReference(files, &referenceBodies);
         build += b;
+        aroundEmpty += e;
         reference += r;
         ++runs;
-        state.SetIterationTime(b);
+        state.SetIterationTime(b > e ? b - e : 0.0);
     }
     if (eng::TextureCache::instance().count() != pictures) state.SkipWithError("pictures were decoded while timed");
     forgetContent();
     if (runs == 0 || reference <= 0) return;
-    state.counters["build_ms"] = build / runs * 1e3;
+    const double level = build - aroundEmpty;
+    state.counters["level_ms"] = level / runs * 1e3;
+    state.counters["scene_ms"] = build / runs * 1e3;
     state.counters["reference_ms"] = reference / runs * 1e3;
-    state.counters["ratio"] = build / reference;
-    char note[400];
+    state.counters["ratio"] = level / reference;
+    char note[600];
     std::snprintf(note, sizeof note,
-                  "%s: level scene %.3f ms (%.3f ms with every picture decoded), reference %.3f ms; "
-                  "%ld bodies against %ld; %zu element, %zu shape, %zu sheet files",
-                  c.file.c_str(), build / runs * 1e3, cold * 1e3, reference / runs * 1e3, long(sceneBodies / runs),
-                  long(referenceBodies / runs), files.elements.size(), files.shapes.size(), files.sheets.size());
-    recordFigure("load_ratio", build / reference, note);
+                  "%s: level %.3f ms (whole level scene %.3f ms, %.3f ms with every picture decoded; the scene "
+                  "around an empty copy %.3f ms), reference %.3f ms (whole scene / reference %.2f); %ld bodies "
+                  "against %ld; %zu element, %zu shape, %zu sheet files",
+                  c.file.c_str(), level / runs * 1e3, build / runs * 1e3, cold * 1e3, aroundEmpty / runs * 1e3,
+                  reference / runs * 1e3, build / reference, long(sceneBodies / runs), long(referenceBodies / runs),
+                  files.elements.size(), files.shapes.size(), files.sheets.size());
+    recordFigure("load_ratio", level / reference, note);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "content/GB2ShapeCache.h"
 
 #include "content/XmlDoc.h"
-#include "engine/Plist.h"
+#include "engine/FileUtils.h"
+#include "engine/PlistView.h"
 
 #include <cmath>
 #include <cstdint>
@@ -133,19 +134,23 @@ GB2ShapeCache* GB2ShapeCache::sharedGB2ShapeCache() {
 }
 
 bool GB2ShapeCache::addShapesWithFile(const std::string& path) {
-    eng::PlistValue root = eng::readPlistFile(path);
+    // Read straight from the XML: a level reads one shape file per kind of element.
+    bool read = false;
+    std::vector<unsigned char> bytes = eng::FileUtils::instance().readAll(path, &read);
+    eng::PlistView::Document doc;
+    if (!read || !doc.load(std::move(bytes))) return false;
+    const eng::PlistView root = doc.root();
     if (!root.isDict()) return false;
 
-    const eng::PlistValue& metadata = root["metadata"];
+    const eng::PlistView metadata = root["metadata"];
     // "format" names the exporter's layout version; every file the game ships has the same one.
     ptmRatio_ = toFloat(metadata["ptm_ratio"].asDouble());
     const float ptm = ptmRatio_;
 
-    const eng::PlistValue& bodies = root["bodies"];
+    const eng::PlistView bodies = root["bodies"];
     if (!bodies.isDict()) return true;
-    for (const std::string& name : bodies.keysInOrder()) {
-        const eng::PlistValue& body = bodies[name];
-        if (!body.isDict()) continue;
+    bodies.forEach([&](const std::string& name, const eng::PlistView& body) {
+        if (!body.isDict()) return;
         auto def = std::make_unique<BodyDef>();
         def->anchorPoint = pointFromString(body["anchorpoint"].asString());
         FixtureDef* last = nullptr;
@@ -156,60 +161,54 @@ bool GB2ShapeCache::addShapesWithFile(const std::string& path) {
             last = raw;
         };
 
-        const eng::PlistValue& fixtures = body["fixtures"];
-        if (fixtures.isArray()) {
-            for (const eng::PlistValue& fx : fixtures.array()) {
-                if (!fx.isDict()) continue;
-                b2FixtureDef base;
-                base.filter.categoryBits = static_cast<uint16_t>(fx["filter_categoryBits"].asInt());
-                base.filter.maskBits = static_cast<uint16_t>(fx["filter_maskBits"].asInt());
-                base.filter.groupIndex = static_cast<int16_t>(fx["filter_groupIndex"].asInt());
-                base.friction = toFloat(fx["friction"].asDouble());
-                base.density = toFloat(fx["density"].asDouble());
-                base.restitution = toFloat(fx["restitution"].asDouble());
-                base.isSensor = fx["isSensor"].asInt() != 0;
-                const int callback = fx.has("userdataCbValue") ? fx["userdataCbValue"].asInt() : 0;
-                // A negative or unreadable density gives Box2D a negative mass, which it aborts on.
-                if (!std::isfinite(base.density) || base.density < 0.f) continue;
-                if (!std::isfinite(base.friction)) base.friction = 0.f;
-                if (!std::isfinite(base.restitution)) base.restitution = 0.f;
+        body["fixtures"].forEachItem([&](const eng::PlistView& fx) {
+            if (!fx.isDict()) return;
+            b2FixtureDef base;
+            base.filter.categoryBits = static_cast<uint16_t>(fx["filter_categoryBits"].asInt());
+            base.filter.maskBits = static_cast<uint16_t>(fx["filter_maskBits"].asInt());
+            base.filter.groupIndex = static_cast<int16_t>(fx["filter_groupIndex"].asInt());
+            base.friction = toFloat(fx["friction"].asDouble());
+            base.density = toFloat(fx["density"].asDouble());
+            base.restitution = toFloat(fx["restitution"].asDouble());
+            base.isSensor = fx["isSensor"].asInt() != 0;
+            const int callback = fx.has("userdataCbValue") ? fx["userdataCbValue"].asInt() : 0;
+            // A negative or unreadable density gives Box2D a negative mass, which it aborts on.
+            if (!std::isfinite(base.density) || base.density < 0.f) return;
+            if (!std::isfinite(base.friction)) base.friction = 0.f;
+            if (!std::isfinite(base.restitution)) base.restitution = 0.f;
 
-                const std::string type = fx["fixture_type"].asString();
-                if (type == "POLYGON") {
-                    const eng::PlistValue& polygons = fx["polygons"];
-                    if (!polygons.isArray()) continue;
-                    for (const eng::PlistValue& poly : polygons.array()) {
-                        if (!poly.isArray()) continue;
-                        const auto& pts = poly.array();
-                        if (pts.size() < 3 || pts.size() > static_cast<size_t>(b2_maxPolygonVertices)) continue;
-                        b2Vec2 vs[b2_maxPolygonVertices];
-                        int count = 0;
-                        for (const eng::PlistValue& p : pts) {
-                            eng::Vec2 v = pointFromString(p.asString());
-                            vs[count++].Set(v.x / ptm, v.y / ptm);
-                        }
-                        if (!isValidPolygon(vs, count)) continue;
-                        auto shape = std::make_unique<b2PolygonShape>();
-                        shape->Set(vs, count);
-                        append(newRecord(base, callback, std::move(shape)));
-                    }
-                } else if (type == "CIRCLE") {
-                    const eng::PlistValue& circle = fx["circle"];
-                    float radius = toFloat(circle["radius"].asDouble()) / ptm;
-                    eng::Vec2 pos = pointFromString(circle["position"].asString());
-                    float cx = pos.x / ptm, cy = pos.y / ptm;
-                    if (!finiteCoordinate(radius) || !(radius > 0.f) || !finiteCoordinate(cx) ||
-                        !finiteCoordinate(cy))
-                        continue;
-                    auto shape = std::make_unique<b2CircleShape>();
-                    shape->m_radius = radius;
-                    shape->m_p.Set(cx, cy);
+            const std::string type = fx["fixture_type"].asString();
+            if (type == "POLYGON") {
+                fx["polygons"].forEachItem([&](const eng::PlistView& poly) {
+                    if (!poly.isArray()) return;
+                    const size_t n = poly.size();
+                    if (n < 3 || n > static_cast<size_t>(b2_maxPolygonVertices)) return;
+                    b2Vec2 vs[b2_maxPolygonVertices];
+                    int count = 0;
+                    poly.forEachItem([&](const eng::PlistView& p) {
+                        eng::Vec2 v = pointFromString(p.asString());
+                        vs[count++].Set(v.x / ptm, v.y / ptm);
+                    });
+                    if (!isValidPolygon(vs, count)) return;
+                    auto shape = std::make_unique<b2PolygonShape>();
+                    shape->Set(vs, count);
                     append(newRecord(base, callback, std::move(shape)));
-                }
+                });
+            } else if (type == "CIRCLE") {
+                const eng::PlistView circle = fx["circle"];
+                float radius = toFloat(circle["radius"].asDouble()) / ptm;
+                eng::Vec2 pos = pointFromString(circle["position"].asString());
+                float cx = pos.x / ptm, cy = pos.y / ptm;
+                if (!finiteCoordinate(radius) || !(radius > 0.f) || !finiteCoordinate(cx) || !finiteCoordinate(cy))
+                    return;
+                auto shape = std::make_unique<b2CircleShape>();
+                shape->m_radius = radius;
+                shape->m_p.Set(cx, cy);
+                append(newRecord(base, callback, std::move(shape)));
             }
-        }
+        });
         shapeObjects_[name] = std::move(def);
-    }
+    });
     return true;
 }
 

@@ -1,7 +1,9 @@
 // The texture, sprite-frame and animation caches.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/AnimationCache.h"
 #include "engine/FileUtils.h"
@@ -68,17 +70,29 @@ std::vector<std::string> TextureCache::keys() const {
 namespace {
 
 // Reads the numbers of "{{x,y},{w,h}}", "{x,y}" or "{w,h}"; exactly `count` of them, or false.
-bool parseNumbers(const std::string& s, size_t count, double* out) {
+bool parseNumbers(const char* text, size_t count, double* out) {
     size_t n = 0;
-    const char* p = s.c_str();
+    const char* p = text;
     while (*p) {
         char c = *p;
         if (c == '{' || c == '}' || c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             ++p;
             continue;
         }
-        char* end = nullptr;
-        double v = std::strtod(p, &end);
+        // from_chars for the plain decimals sheets hold (strtod looks the locale up for every
+        // number); strtod for whatever it stops at, so that both read the same numbers.
+        double v = 0;
+        const char* q = p + (*p == '+' ? 1 : 0);
+        auto res = std::from_chars(q, p + std::strlen(p), v);
+        const char* end = res.ptr;
+        char after = *end;
+        bool plain = res.ec == std::errc() && (after == '\0' || after == '{' || after == '}' || after == ',' ||
+                                               after == ' ' || after == '\t' || after == '\n' || after == '\r');
+        if (!plain) {
+            char* e = nullptr;
+            v = std::strtod(p, &e);
+            end = e;
+        }
         if (end == p || !std::isfinite(v) || n == count) return false;
         out[n++] = v;
         p = end;
@@ -86,21 +100,34 @@ bool parseNumbers(const std::string& s, size_t count, double* out) {
     return n == count;
 }
 
+// The text of a value as the readers see it; a view's string is read where it lies.
+std::string textOf(const PlistValue& v) { return v.asString(); }
+struct ViewText {
+    const PlistView& v;
+    std::string copy;
+    const char* c_str() {
+        if (const char* t = v.text()) return t;
+        copy = v.asString();
+        return copy.c_str();
+    }
+};
+ViewText textOf(const PlistView& v) { return ViewText{v, {}}; }
+
 template <class Value> bool parseRect(const Value& v, Rect& r) {
     double d[4];
-    if (!parseNumbers(v.asString(), 4, d)) return false;
+    if (!parseNumbers(textOf(v).c_str(), 4, d)) return false;
     r = Rect(float(d[0]), float(d[1]), float(d[2]), float(d[3]));
     return true;
 }
 template <class Value> bool parseVec(const Value& v, Vec2& p) {
     double d[2];
-    if (!parseNumbers(v.asString(), 2, d)) return false;
+    if (!parseNumbers(textOf(v).c_str(), 2, d)) return false;
     p = Vec2(float(d[0]), float(d[1]));
     return true;
 }
 template <class Value> bool parseSize(const Value& v, Size& s) {
     double d[2];
-    if (!parseNumbers(v.asString(), 2, d)) return false;
+    if (!parseNumbers(textOf(v).c_str(), 2, d)) return false;
     s = Size(float(d[0]), float(d[1]));
     return true;
 }
@@ -212,7 +239,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     bool read = false;
     std::vector<unsigned char> bytes = fu.readAll(plist, &read);
     PlistView::Document doc;
-    if (read) doc.load(bytes.data(), bytes.size());
+    if (read) doc.load(std::move(bytes));
     const PlistView sheet = doc.root();
     if (!sheet.isDict() || !sheet["frames"].isDict()) {
         std::fprintf(stderr, "eng::SpriteFrameCache: %s: not a sprite sheet\n", plist.c_str());

@@ -1,5 +1,6 @@
 #include "engine/PlistView.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -76,9 +77,17 @@ template <class Fn> void walkPairs(const pugi::xml_node& dict, Fn fn) {
 } // namespace
 
 bool PlistView::Document::load(const unsigned char* data, size_t size) {
+    if (!data) return load(std::vector<unsigned char>());
+    return load(std::vector<unsigned char>(data, data + size));
+}
+
+bool PlistView::Document::load(std::vector<unsigned char>&& bytes) {
     top_ = pugi::xml_node();
-    if (!data || size == 0) return false;
-    if (!doc_.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto)) return false;
+    doc_.reset();
+    bytes_ = std::move(bytes);
+    if (bytes_.empty()) return false;
+    if (!doc_.load_buffer_inplace(bytes_.data(), bytes_.size(), pugi::parse_default, pugi::encoding_auto))
+        return false;
     pugi::xml_node top = doc_.document_element();
     if (top && std::strcmp(top.name(), "plist") == 0)
         top = top.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
@@ -112,18 +121,40 @@ PlistView PlistView::operator[](const char* key) const {
 
 void PlistView::forEach(const std::function<void(const std::string&, const PlistView&)>& fn) const {
     const auto& e = entries();
-    // First place of each key, last value.
-    std::vector<std::pair<std::string, pugi::xml_node>> unique;
+    // First place of each key, last value. Repeated keys are rare: small dicts look for them
+    // one by one, large ones with a table.
+    std::vector<std::pair<const char*, pugi::xml_node>> unique;
     unique.reserve(e.size());
-    std::unordered_map<std::string, size_t> at;
-    for (const auto& [k, v] : e) {
-        auto it = at.try_emplace(k, unique.size());
-        if (it.second)
-            unique.emplace_back(k, v);
-        else
-            unique[it.first->second].second = v;
+    if (e.size() <= 32) {
+        for (const auto& kv : e) {
+            auto same = std::find_if(unique.begin(), unique.end(),
+                                     [&](const auto& u) { return std::strcmp(u.first, kv.first) == 0; });
+            if (same == unique.end())
+                unique.push_back(kv);
+            else
+                same->second = kv.second;
+        }
+    } else {
+        std::unordered_map<std::string, size_t> at;
+        for (const auto& kv : e) {
+            auto it = at.try_emplace(kv.first, unique.size());
+            if (it.second)
+                unique.push_back(kv);
+            else
+                unique[it.first->second].second = kv.second;
+        }
     }
-    for (const auto& [k, v] : unique) fn(k, PlistView(v));
+    std::string key;
+    for (const auto& [k, v] : unique) {
+        key.assign(k);
+        fn(key, PlistView(v));
+    }
+}
+
+void PlistView::forEachItem(const std::function<void(const PlistView&)>& fn) const {
+    if (!isArray()) return;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (kindOf(c) != PlistValue::Type::Null) fn(PlistView(c));
 }
 
 size_t PlistView::size() const {
@@ -137,6 +168,8 @@ size_t PlistView::size() const {
     }
     return n;
 }
+
+const char* PlistView::text() const { return kind_ == PlistValue::Type::String ? node_.text().get() : nullptr; }
 
 std::string PlistView::asString() const {
     if (kind_ == PlistValue::Type::String) return node_.text().get();

@@ -21,10 +21,13 @@ class PlistView {
       public:
         // False, and a null root, for bytes that are not XML or nest deeper than PlistValue allows.
         bool load(const unsigned char* data, size_t size);
+        // The same, keeping the bytes (parsed where they lie).
+        bool load(std::vector<unsigned char>&& bytes);
         // The top value (the element inside <plist>, or the document element itself).
         PlistView root() const;
 
       private:
+        std::vector<unsigned char> bytes_; // parsed in place
         pugi::xml_document doc_;
         pugi::xml_node top_;
     };
@@ -40,11 +43,15 @@ class PlistView {
     bool has(const char* key) const { return !(*this)[key].isNull(); }
     // Entries of a dict in PlistValue::keysInOrder order, each key once with its last value.
     void forEach(const std::function<void(const std::string& key, const PlistView& value)>& fn) const;
+    // Items of an array in order (values of unknown types left out, as in the tree).
+    void forEachItem(const std::function<void(const PlistView& item)>& fn) const;
     // Entries of a dict, items of an array.
     size_t size() const;
 
     // As PlistValue's conversions.
     std::string asString() const;
+    // The text of a string value where it lies in the document; nullptr for any other value.
+    const char* text() const;
     int asInt() const { return value().asInt(); }
     double asDouble() const { return value().asDouble(); }
     bool asBool() const;

@@ -15,55 +15,22 @@ std::vector<Texture*>& registry() {
     return all;
 }
 
-// The two layouts that reach textures most, text (ARGB8888 from SDL_ttf) and pictures without
-// alpha (RGB24), turned into RGBA32 with a plain loop: SDL's general converter took a
-// millisecond for one big title, longer than drawing its letters.
-SDL_Surface* swizzled(SDL_Surface* s) {
-    Uint32 from = s->format->format;
-    if (SDL_BYTEORDER != SDL_LIL_ENDIAN) return nullptr;
-    // A colour key becomes transparency in SDL's converter: those stay with it.
-    if ((from != SDL_PIXELFORMAT_ARGB8888 && from != SDL_PIXELFORMAT_RGB24) || SDL_HasColorKey(s)) return nullptr;
-    SDL_Surface* c = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!c) return nullptr;
-    bool lockS = SDL_MUSTLOCK(s), lockC = SDL_MUSTLOCK(c);
-    if ((lockS && SDL_LockSurface(s) != 0) || (lockC && SDL_LockSurface(c) != 0)) {
-        if (lockS) SDL_UnlockSurface(s);
-        SDL_FreeSurface(c);
-        return nullptr;
-    }
+// Text (ARGB8888 from SDL_ttf) turned into RGBA32 where it lies, swapping red and blue in each
+// word: SDL's general converter took a millisecond for one big title, longer than drawing its
+// letters, and a second picture of the same size cost as much again in fresh memory. Returns
+// false (and changes nothing) for anything else.
+bool swizzleInPlace(SDL_Surface* s) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN || s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    // A colour key becomes transparency in SDL's converter: such a surface stays with it.
+    if (SDL_HasColorKey(s) || SDL_MUSTLOCK(s) || s->pitch % 4 != 0) return false;
     for (int y = 0; y < s->h; ++y) {
-        const Uint8* in = static_cast<const Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch);
-        Uint8* out = static_cast<Uint8*>(c->pixels) + size_t(y) * size_t(c->pitch);
-        if (from == SDL_PIXELFORMAT_ARGB8888) {
-            // A, R, G, B in one word to bytes R, G, B, A: swap the red and blue bytes (the
-            // words are little-endian, as RGBA32's byte order assumes).
-            for (int x = 0; x < s->w; ++x) {
-                Uint32 p;
-                std::memcpy(&p, in + 4 * x, 4);
-                p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-                std::memcpy(out + 4 * x, &p, 4);
-            }
-        } else {
-            for (int x = 0; x < s->w; ++x) {
-                out[4 * x + 0] = in[3 * x + 0];
-                out[4 * x + 1] = in[3 * x + 1];
-                out[4 * x + 2] = in[3 * x + 2];
-                out[4 * x + 3] = 255;
-            }
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = row[x];
+            row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
         }
     }
-    if (lockC) SDL_UnlockSurface(c);
-    if (lockS) SDL_UnlockSurface(s);
-    return c;
-}
-
-SDL_Surface* toRGBA32(SDL_Surface* s) {
-    if (!s) return nullptr;
-    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
-    SDL_Surface* c = swizzled(s);
-    if (!c) c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    return c;
+    return true;
 }
 
 void initImage() {
@@ -76,14 +43,33 @@ void initImage() {
 } // namespace
 
 Texture* Texture::createFromSurface(SDL_Surface* surface) {
-    SDL_Surface* s = toRGBA32(surface);
-    if (!s) return nullptr;
+    if (!surface) return nullptr;
+    SDL_Surface* s = surface;
+    SDL_Surface* owner = nullptr;
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        if (swizzleInPlace(s)) {
+            // The same pixels, now read as RGBA32; the original surface keeps owning them.
+            owner = s;
+            s = SDL_CreateRGBSurfaceWithFormatFrom(owner->pixels, owner->w, owner->h, 32, owner->pitch,
+                                                   SDL_PIXELFORMAT_RGBA32);
+            if (!s) {
+                SDL_FreeSurface(owner);
+                return nullptr;
+            }
+        } else {
+            s = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(surface);
+            if (!s) return nullptr;
+        }
+    }
     if (s->w <= 0 || s->h <= 0) {
         SDL_FreeSurface(s);
+        if (owner) SDL_FreeSurface(owner);
         return nullptr;
     }
     Texture* t = new Texture;
     t->surface_ = s;
+    t->pixelOwner_ = owner;
     t->width_ = s->w;
     t->height_ = s->h;
     registry().push_back(t);
@@ -117,6 +103,7 @@ Texture::~Texture() {
         if (h.destroy) h.destroy(h.handle);
     handles_.clear();
     if (surface_) SDL_FreeSurface(surface_);
+    if (pixelOwner_) SDL_FreeSurface(pixelOwner_);
     auto& all = registry();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }

@@ -45,6 +45,7 @@ class Texture : public Ref {
     Texture() = default;
     ~Texture() override;
     SDL_Surface* surface_ = nullptr;
+    SDL_Surface* pixelOwner_ = nullptr; // holds surface_'s pixels when they were converted in place
     int width_ = 0, height_ = 0;
     std::string path_;
     struct Handle {
