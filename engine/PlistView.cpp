@@ -103,6 +103,7 @@ PlistView::PlistView(const pugi::xml_node& n) : node_(n), kind_(kindOf(n)) {}
 const std::vector<std::pair<const char*, pugi::xml_node>>& PlistView::entries() const {
     if (!walked_) {
         walked_ = true;
+        entries_.reserve(8); // a sheet's frame has five or six
         if (isDict())
             walkPairs(node_, [this](const char* k, const pugi::xml_node& v) {
                 if (kindOf(v) != PlistValue::Type::Null) entries_.emplace_back(k, v);
@@ -121,29 +122,27 @@ PlistView PlistView::operator[](const char* key) const {
 
 void PlistView::forEach(const std::function<void(const std::string&, const PlistView&)>& fn) const {
     const auto& e = entries();
-    // First place of each key, last value. Repeated keys are rare: small dicts look for them
-    // one by one, large ones with a table.
-    std::vector<std::pair<const char*, pugi::xml_node>> unique;
-    unique.reserve(e.size());
-    if (e.size() <= 32) {
-        for (const auto& kv : e) {
-            auto same = std::find_if(unique.begin(), unique.end(),
-                                     [&](const auto& u) { return std::strcmp(u.first, kv.first) == 0; });
-            if (same == unique.end())
-                unique.push_back(kv);
-            else
-                same->second = kv.second;
-        }
-    } else {
+    // First place of each key, last value. Repeated keys are rare: look for one among the keys
+    // in sorted order first, and only then keep the first places in a table.
+    std::vector<const char*> sorted;
+    sorted.reserve(e.size());
+    for (const auto& kv : e) sorted.push_back(kv.first);
+    std::sort(sorted.begin(), sorted.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    bool repeated = std::adjacent_find(sorted.begin(), sorted.end(), [](const char* a, const char* b) {
+                        return std::strcmp(a, b) == 0;
+                    }) != sorted.end();
+    std::vector<std::pair<const char*, pugi::xml_node>> merged;
+    if (repeated) {
         std::unordered_map<std::string, size_t> at;
         for (const auto& kv : e) {
-            auto it = at.try_emplace(kv.first, unique.size());
+            auto it = at.try_emplace(kv.first, merged.size());
             if (it.second)
-                unique.push_back(kv);
+                merged.push_back(kv);
             else
-                unique[it.first->second].second = kv.second;
+                merged[it.first->second].second = kv.second;
         }
     }
+    const auto& unique = repeated ? merged : e;
     std::string key;
     for (const auto& [k, v] : unique) {
         key.assign(k);
