@@ -2,6 +2,7 @@
 
 #include "tools/LabPlay.h"
 #include "tools/LabRender.h"
+#include "tools/LabReport.h"
 #include "tools/LabSolve.h"
 
 namespace noctelle {
@@ -11,6 +12,7 @@ const std::vector<LabCommand>& labCommands() {
         {"play", kLabPlayUsage, "play a level headless with given shots and print its outcome as JSON", runLabPlay},
         {"solve", kLabSolveUsage, "search each level's aims: winnable, fewest apples, stars, best score, a winning sequence", runLabSolve},
         {"render", kLabRenderUsage, "draw the whole level as the player sees it, with the flight path of each shot", runLabRender},
+        {"report", kLabReportUsage, "write one HTML page of every world and level: pictures, solver summary, heatmap, check problems", runLabReport},
     };
     return kLabCommands;
 }
