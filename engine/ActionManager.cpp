@@ -133,17 +133,22 @@ void ActionManager::removeAllActions() {
 
 void ActionManager::update(float dt) {
     // Walk copies: callbacks may run, stop or free actions and nodes anywhere in the tree.
-    auto elements = elements_;
+    // (The director never steps inside a step, so the copies are never walked twice at once.)
+    std::vector<std::shared_ptr<Element>>& elements = walkElements_;
+    elements.assign(elements_.begin(), elements_.end());
     for (auto& e : elements) {
         if (e->dropped || e->paused) continue;
-        std::vector<Ptr<Action>> actions = e->actions;
+        std::vector<Ptr<Action>>& actions = walkActions_;
+        actions.assign(e->actions.begin(), e->actions.end());
         for (auto& a : actions) {
             if (e->dropped || e->paused) break;
             if (a->manager_ != this || a->addedFrame_ >= frame_) continue;
             a->step(dt);
             if (a->manager_ == this && a->isDone()) finish(e.get(), a.get());
         }
+        actions.clear();
     }
+    elements.clear();
 }
 
 } // namespace eng

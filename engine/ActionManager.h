@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Ptr.h"
+
 namespace eng {
 
 class Action;
@@ -40,6 +42,9 @@ class ActionManager {
     void dropElement(Element* e);
     void finish(Element* e, Action* a);
     std::vector<std::shared_ptr<Element>> elements_;
+    // The copies update() walks, kept so that a frame allocates nothing for them.
+    std::vector<std::shared_ptr<Element>> walkElements_;
+    std::vector<Ptr<Action>> walkActions_;
     std::unordered_map<const Node*, std::shared_ptr<Element>> byTarget_;
     uint64_t frame_ = 0;
 };

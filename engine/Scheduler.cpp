@@ -146,7 +146,9 @@ size_t Scheduler::timerCount() const {
 
 void Scheduler::update(float dt) {
     // Walk copies: callbacks may schedule, unschedule or free anything, including themselves.
-    auto updates = updates_;
+    // (The director never steps inside a step, so the copies are never walked twice at once.)
+    std::vector<std::shared_ptr<Update>>& updates = walkUpdates_;
+    updates.assign(updates_.begin(), updates_.end());
     for (auto& u : updates) {
         if (u->removed || u->addedFrame >= frame_ || pausedNow(u->target)) continue;
         Ref* keep = u->target;
@@ -155,7 +157,10 @@ void Scheduler::update(float dt) {
         keep->release();
     }
 
-    auto timers = timers_;
+    updates.clear();
+
+    std::vector<std::shared_ptr<Timer>>& timers = walkTimers_;
+    timers.assign(timers_.begin(), timers_.end());
     for (auto& t : timers) {
         if (t->removed || t->addedFrame >= frame_ || pausedNow(t->target)) continue;
         Ref* keep = t->target;
@@ -186,6 +191,7 @@ void Scheduler::update(float dt) {
             t->elapsed = std::fmod(t->elapsed, t->interval); // fell too far behind: drop the rest
         keep->release();
     }
+    timers.clear();
 }
 
 } // namespace eng

@@ -63,6 +63,9 @@ class Scheduler {
     bool pausedNow(const Ref* target) const;
     std::vector<std::shared_ptr<Update>> updates_;
     std::vector<std::shared_ptr<Timer>> timers_;
+    // The copies update() walks, kept so that a frame allocates nothing for them.
+    std::vector<std::shared_ptr<Update>> walkUpdates_;
+    std::vector<std::shared_ptr<Timer>> walkTimers_;
     std::unordered_map<const Ref*, bool> paused_; // only targets that have been paused
     uint64_t frame_ = 0;
     uint64_t seq_ = 0;
