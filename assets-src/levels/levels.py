@@ -344,8 +344,7 @@ def M02_05():
               "Appuie sur un lanceur rouge et glisse vers le haut ou le bas_RC_pour régler sa force.")
     roof = cave(L, 440, roof_top=340, width=512)
     L.on("elem_grenouille.xml", 520, GROUND)
-    L.on("elem_bloc_pierre_1.xml", 640, GROUND)
-    L.on("elem_chenille.xml", 760, GROUND)
+    L.on("elem_chenille.xml", 700, roof)
     L.on("elem_lanceur_force.xml", 990, GROUND, angle=-70)
     return L
 
@@ -526,12 +525,13 @@ def M03_06():
     L = w3(6, apples=5, stars=(5, 4, 3), reference_time=60, height=1200,
            description=("A tall level: look up! A caterpillar on a ledge above the screen, a bat far up.",
                         "Un niveau tout en hauteur : regarde en l'air ! Une chenille sur un rebord là-haut, une chauve-souris tout en haut."))
-    l1 = L.add("elem_sol_herbe_256.xml", 420, 700 - 34, L.Z_GROUND)
-    L.on("elem_chenille.xml", 420, l1.top)
+    l1 = L.add("elem_sol_herbe_256.xml", 450, 690 - 34, L.Z_GROUND)
+    L.on("elem_chenille.xml", 470, l1.top)
     l2 = L.add("elem_sol_herbe_256.xml", 820, 520 - 34, L.Z_GROUND)
     L.on("elem_grenouille.xml", 840, l2.top)
     L.on("elem_lanceur_force.xml", 640, GROUND)
     L.hang("elem_chauvesouris.xml", 640, 940)
+    L.solver_throwers = [[(L.element_index(L.items[-2]), 0, 6)]]   # full power, straight up
     return L
 
 
