@@ -1,12 +1,14 @@
-// A level file on any bytes, loaded as an editor download over a small fixture element set
-// (real shapes, sheets and sounds): the whole level scene is built, put on stage, a shot is
-// fired the way the aiming releases the apple, and the level plays on for two seconds, back
-// key and all. What the level's loader and physics set-up do with a bad file shows here.
+// A level file on any bytes, taken as an editor download (its version read as the download
+// check reads it) and loaded over a small fixture element set (real shapes, sheets and sounds):
+// the whole level scene is built, put on stage, a shot is fired the way the aiming releases the
+// apple, and the level plays on for two seconds, back key and all. What the level's loader and
+// physics set-up do with a bad file shows here.
 #include <cstdint>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
 #include "content/ContentPaths.h"
+#include "core/EditorLevelSource.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
 #include "engine/Scene.h"
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool folders = std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) == 0;
     if (!folders) std::abort();
     world.write(downloadedLevelPath("fuzz.xml"), data, size);
+    EditorLevelSource::levelVersion(downloadedLevelPath("fuzz.xml"));
 
     Singleton* state = Singleton::getInstance();
     state->setGameMode(GameModeNormal);
