@@ -1,5 +1,6 @@
 // How fast the game plays without drawing: frames simulated per wall second (over 60, so that
-// 1 is real time) while the largest shipped level is played headless to its end, and the peak
+// 1 is real time) while the largest shipped level is played headless to its end (the median of
+// five plays), and the peak
 // resident memory of the desktop program playing that level headless through its script driver.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -44,6 +46,7 @@ void BM_SimSpeed(benchmark::State& state) {
     double seconds = 0;
     long frames = 0;
     int throws = 0;
+    std::vector<double> speeds; // of each play, in frames per second
     for (auto _ : state) {
         GameScene* s = openOnStage(c.file);
         if (!s) break;
@@ -59,6 +62,7 @@ void BM_SimSpeed(benchmark::State& state) {
         double t = std::chrono::duration<double>(Clock::now() - t0).count();
         seconds += t;
         frames += n;
+        if (t > 0) speeds.push_back(n / t);
         throws += player.throws();
         state.SetIterationTime(t);
         closeStage();
@@ -67,12 +71,15 @@ void BM_SimSpeed(benchmark::State& state) {
         state.SkipWithError("the level did not play");
         return;
     }
-    double speed = frames / seconds / 60.0;
+    // The median play: other programs on the machine stretch some plays' wall time, never shrink it.
+    std::sort(speeds.begin(), speeds.end());
+    double speed = speeds[speeds.size() / 2] / 60.0;
     state.counters["frames"] = double(frames);
     state.counters["speed"] = speed;
     recordFigure("sim_speed", speed,
-                 c.file + ": " + std::to_string(frames) + " frames (" + std::to_string(throws) + " throws) in " +
-                     std::to_string(seconds) + " s");
+                 c.file + ": median of " + std::to_string(speeds.size()) + " plays to the end; " +
+                     std::to_string(frames) + " frames (" + std::to_string(throws) + " throws) in " +
+                     std::to_string(seconds) + " s, " + std::to_string(frames / seconds / 60.0) + " over all");
 }
 
 // Runs `args` and waits; the child's peak resident memory in kilobytes, -1 when it failed.
@@ -149,7 +156,7 @@ void BM_MemoryLevel(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SimSpeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SimSpeed)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MemoryLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace bench
