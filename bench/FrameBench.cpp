@@ -30,7 +30,9 @@ struct PlayStats {
 };
 
 // Opens the level, lets it settle for `warmup` frames, then times `frames` frames of play with a
-// throw every `period` frames. Stops early when the level leaves the stage.
+// throw every `period` frames (few enough that the shipped level is still being played at the
+// end: its end sequence and the results are the play-speed figure's business). Stops early when
+// the level leaves the stage.
 PlayStats playLevel(const std::string& level, int warmup, int frames, int period) {
     PlayStats st;
     GameScene* s = openOnStage(level);
@@ -62,7 +64,7 @@ void runFrameBenchmark(benchmark::State& state, const std::string& level, const 
     const int frames = quickRun() ? 300 : 1200;
     PlayStats total;
     for (auto _ : state) {
-        PlayStats st = playLevel(level, 60, frames, 150);
+        PlayStats st = playLevel(level, 60, frames, 240);
         total.frameSeconds += st.frameSeconds;
         total.stepSeconds += st.stepSeconds;
         total.frames += st.frames;
@@ -111,8 +113,8 @@ void BM_FrameStress(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FrameShipped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FrameStress)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FrameShipped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FrameStress)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace bench
 } // namespace noctelle
