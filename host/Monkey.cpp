@@ -27,6 +27,7 @@ namespace {
 
 constexpr float kFrameDt = 1.f / 60.f;
 constexpr int kTouchId = 0;
+constexpr int kSecondTouchId = 1;
 // Scene ids the loading scene knows, and one past each end (which leave the loading screen up).
 constexpr int kLowestSceneId = 0;
 constexpr int kHighestSceneId = 15;
@@ -230,10 +231,25 @@ void Monkey::drag() {
     eng::Vec2 to = eng::randomInt(0, 3) == 0 ? anywhere()
                                              : eng::Vec2(from.x - randomIn(-80.f, 300.f), from.y - randomIn(-150.f, 200.f));
     int moves = eng::randomInt(2, 40);
+    // Now and then a second finger lands, or the back key is pressed, in the middle of the drag.
+    int interrupt = eng::randomInt(0, 9) == 0 ? eng::randomInt(1, moves) : 0;
+    bool withBack = eng::randomInt(0, 1) == 0;
     touch(int(eng::TouchPhase::Began), from.x, from.y);
     for (int i = 1; i <= moves && budget_ > 0; ++i) {
         float k = float(i) / float(moves);
         touch(int(eng::TouchPhase::Moved), from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k);
+        if (i != interrupt) continue;
+        if (withBack) {
+            ++report_.actions["backDuringDrag"];
+            eng::Director::instance().queueBackKey();
+        } else {
+            ++report_.actions["secondFinger"];
+            eng::Vec2 at = aButtonOrAnywhere();
+            eng::Director::instance().queueTouch(eng::TouchPhase::Began, kSecondTouchId, at);
+            frames(1);
+            eng::Director::instance().queueTouch(eng::TouchPhase::Ended, kSecondTouchId, at);
+        }
+        frames(1);
     }
     bool cancelled = eng::randomInt(0, 9) == 0;
     touch(int(cancelled ? eng::TouchPhase::Cancelled : eng::TouchPhase::Ended), to.x, to.y);
