@@ -3,11 +3,10 @@
 #include "engine/FileUtils.h"
 
 #include <cctype>
+#include <charconv>
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <sstream>
-#include <locale>
 
 namespace noctelle {
 
@@ -125,11 +124,13 @@ double readDecimal(const std::string& text) {
             j = k;
         }
     }
-    std::istringstream num(text.substr(i, j - i));
-    num.imbue(std::locale::classic());
+    // from_chars reads the "C" way whatever the process locale, without a stream per number
+    // (levels and element files hold hundreds of them); beyond a double's range gives 0.
+    const char* first = text.data() + i;
+    if (*first == '+') ++first;
     double v = 0.0;
-    num >> v;
-    if (num.fail()) return 0.0;
+    auto res = std::from_chars(first, text.data() + j, v);
+    if (res.ec != std::errc() || res.ptr != text.data() + j) return 0.0;
     return v;
 }
 
