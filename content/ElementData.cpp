@@ -5,6 +5,7 @@
 #include "content/XmlDoc.h"
 #include "engine/FileUtils.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -237,13 +238,13 @@ std::string formatFrameName(const std::string& format, int number) {
         if (hasWidth) spec += std::to_string(width);
         if (hasPrecision) spec += "." + std::to_string(precision);
         spec.push_back(conv);
-        int len = std::snprintf(nullptr, 0, spec.c_str(), number);
-        if (len > 0) {
-            std::string piece(static_cast<size_t>(len) + 1, '\0');
-            std::snprintf(&piece[0], piece.size(), spec.c_str(), number);
-            piece.resize(static_cast<size_t>(len));
-            out += piece;
-        }
+        // Written straight into the result, sized for the widest the conversion can get (an int
+        // in octal with every flag, or the width), so that one call does it.
+        const size_t at = out.size();
+        const size_t room = static_cast<size_t>(std::max(width, precision)) + 16;
+        out.resize(at + room + 1);
+        int len = std::snprintf(&out[at], room + 1, spec.c_str(), number);
+        out.resize(len > 0 ? at + std::min(static_cast<size_t>(len), room) : at);
         used = true;
         i = j + 1;
     }
