@@ -430,7 +430,12 @@ bool LabSolvePool::spawn(Worker& w) {
             dup2(devnull, 2);
             close(devnull);
         }
-        signal(SIGPIPE, SIG_DFL);
+        // An interrupt of the whole process group stops the pool; the worker then sees the end
+        // of its input (or a failed write) after the run it is playing and removes its data
+        // folder on the way out.
+        signal(SIGPIPE, SIG_IGN);
+        signal(SIGINT, SIG_IGN);
+        signal(SIGTERM, SIG_IGN);
         _exit(runLabSolveWorker(down[0], up[1], assets_));
     }
     close(down[0]);
