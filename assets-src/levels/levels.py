@@ -135,7 +135,7 @@ def M01_03():
            description=("Walls: lob the apple over the palisade, knock the slab off its pillars.",
                         "Les murs : lobe par-dessus la palissade, fais tomber la dalle de ses piliers."))
     L.help = ("Walls and stone slabs stop apples._RC_Throw high to get over them!",
-              "Les murs et les dalles arrêtent les pommes._RC_Lance haut pour passer par-dessus !")
+              "Murs et dalles arrêtent les pommes._RC_Lance haut pour passer par-dessus !")
     trees(L, 300, 980)
     L.on("elem_palissade.xml", 470, GROUND - 20)
     L.on("elem_grenouille.xml", 560, GROUND)
@@ -151,7 +151,7 @@ def M01_04():
            description=("Wood breaks: two frogs sheltering in wooden huts.",
                         "Le bois casse : deux grenouilles à l'abri dans des cabanes de bois."))
     L.help = ("Wood breaks when it is hit hard._RC_Knock the huts down on the frogs!",
-              "Le bois casse quand on le frappe fort._RC_Fais tomber les cabanes sur les grenouilles !")
+              "Le bois casse quand on le frappe fort._RC_Abats les cabanes sur les grenouilles !")
     trees(L, 330, 700)
     for x in (520, 820):
         hut(L, x, GROUND)
@@ -163,8 +163,8 @@ def M01_05():
     L = w1(5, apples=4, stars=(4, 3, 2), reference_time=45, tutorial=1,
            description=("Tough ones: a wasp and a frog behind stone blocks.",
                         "Des coriaces : une guêpe et une grenouille derrière des blocs de pierre."))
-    L.help = ("Wasps and stone are tough:_RC_they only give way to a strong, straight hit.",
-              "Les guêpes et la pierre sont coriaces :_RC_seul un coup franc et puissant en vient à bout.")
+    L.help = ("Wasps and stone are tough:_RC_only a strong, straight hit will do.",
+              "Les guêpes et la pierre sont coriaces :_RC_il faut un coup franc et puissant.")
     trees(L, 280, 980)
     stack(L, ["elem_bloc_pierre_1.xml", "elem_bloc_pierre_1.xml"], 560, GROUND)
     L.on("elem_grenouille.xml", 640, GROUND)
@@ -177,8 +177,8 @@ def M01_06():
     L = w1(6, apples=3, stars=(3, 2, 1), reference_time=45, tutorial=1,
            description=("Crates in three stages: new, cracked and nearly broken, under two frogs.",
                         "Des caisses en trois états : neuves, fêlées et presque cassées, sous deux grenouilles."))
-    L.help = ("Crates crack before they break:_RC_the more cracked, the easier they give way.",
-              "Les caisses se fêlent avant de casser :_RC_plus elles sont fêlées, plus elles cèdent vite.")
+    L.help = ("Crates crack before they break:_RC_cracked ones give way sooner.",
+              "Les caisses se fêlent avant de casser :_RC_fêlées, elles cèdent plus vite.")
     trees(L, 300, 990)
     t1 = stack(L, ["elem_caisse_bois_1.xml", "elem_caisse_bois_2.xml", "elem_caisse_bois_3.xml"], 560, GROUND)
     L.on("elem_grenouille.xml", 560, t1[-1])
@@ -193,7 +193,7 @@ def M01_07():
            description=("Snowballs: knock one off its ledge onto the bat below.",
                         "Les boules de neige : fais-en tomber une de son rebord sur la chauve-souris en dessous."))
     L.help = ("A snowball knocks out any pest it touches._RC_Push one off its ledge!",
-              "Une boule de neige assomme tout nuisible qu'elle touche._RC_Pousses-en une de son rebord !")
+              "Une boule de neige assomme les nuisibles._RC_Pousses-en une de son rebord !")
     trees(L, 300)
     ledge = L.add("elem_sol_herbe_256.xml", 600, 330 - 34, L.Z_GROUND)
     L.on("elem_boule_neige.xml", 700, ledge.top)
@@ -327,9 +327,9 @@ def M02_04():
     L = w2(4, apples=4, stars=(4, 3, 2), reference_time=45,
            description=("Turn the thrower towards the shelter; the wasp outside needs a firm hit.",
                         "Tourne le lanceur vers l'abri ; la guêpe dehors demande un coup ferme."))
-    cave(L, 380, roof_top=260)
+    roof = cave(L, 380, roof_top=260)
     L.on("elem_grenouille.xml", 480, GROUND)
-    L.on("elem_chenille.xml", 560, GROUND)
+    L.on("elem_chenille.xml", 520, roof)
     L.on("elem_lanceur_angle.xml", 880, GROUND, angle=-45)
     L.hang("elem_guepe.xml", 960, 420)
     L.on("elem_mur_pierre.xml", 760, GROUND - 120)
@@ -341,7 +341,7 @@ def M02_05():
            description=("A thrower whose power you set: deep into the shelter, or just inside.",
                         "Un lanceur dont tu règles la force : au fond de l'abri, ou juste à l'entrée."))
     L.help = ("Press a red thrower and slide up or down_RC_to set how hard it throws.",
-              "Appuie sur un lanceur rouge et glisse vers le haut ou le bas_RC_pour régler sa force.")
+              "Appuie sur un lanceur rouge puis glisse_RC_en haut ou en bas pour régler sa force.")
     roof = cave(L, 440, roof_top=340, width=512)
     L.on("elem_grenouille.xml", 520, GROUND)
     L.on("elem_chenille.xml", 700, roof)
@@ -363,7 +363,7 @@ def M02_06():
 
 
 def M02_07():
-    L = w2(7, name="Help_Warp", apples=3, stars=(3, 2, 1), reference_time=35, tutorial=1,
+    L = w2(7, name="Help_Warp", apples=3, stars=(3, 3, 2), reference_time=35, tutorial=1,
            description=("Warps: the apple goes in one and comes out of its twin, inside the fort.",
                         "Les passages : la pomme entre dans l'un et ressort de son jumeau, dans le fort."))
     L.help = ("An apple that enters a warp_RC_comes out of its twin!",
@@ -450,7 +450,7 @@ def M03_01():
            description=("A switch makes the front wall of the fort vanish.",
                         "Un interrupteur fait disparaître le mur de devant du fort."))
     L.help = ("Hit a switch to set something going._RC_This one makes the wall vanish!",
-              "Touche un interrupteur pour mettre quelque chose en marche._RC_Celui-ci fait disparaître le mur !")
+              "Touche un interrupteur pour l'actionner._RC_Celui-ci fait disparaître le mur !")
     wall = L.link()
     L.hang("elem_interrupteur.xml", 420, 440, output=wall)
     fort3(L, 620, 900, left_index=wall)
