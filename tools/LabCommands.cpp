@@ -1,5 +1,6 @@
 #include "tools/LabCommands.h"
 
+#include "tools/LabCheck.h"
 #include "tools/LabPlay.h"
 #include "tools/LabRender.h"
 #include "tools/LabReport.h"
@@ -9,6 +10,7 @@ namespace noctelle {
 
 const std::vector<LabCommand>& labCommands() {
     static const std::vector<LabCommand> kLabCommands = {
+        {"check", kLabCheckUsage, "check the content pack: every file the game reads and every name in it", runLabCheck},
         {"play", kLabPlayUsage, "play a level headless with given shots and print its outcome as JSON", runLabPlay},
         {"solve", kLabSolveUsage, "search each level's aims: winnable, fewest apples, stars, best score, a winning sequence", runLabSolve},
         {"render", kLabRenderUsage, "draw the whole level as the player sees it, with the flight path of each shot", runLabRender},
