@@ -155,7 +155,7 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 template <class Value>
 int SpriteFrameCache::addFrames(const Value& sheet, Texture* texture, const std::string& source) {
     if (!texture || !sheet.isDict()) return 0;
-    const auto frames = sheet["frames"];
+    const auto& frames = sheet["frames"]; // a reference into the tree, or a view kept alive
     if (!frames.isDict()) return 0;
     int format = sheet["metadata"]["format"].asInt();
     if (format < 0 || format > 3) {
