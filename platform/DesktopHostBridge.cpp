@@ -47,11 +47,16 @@ void DesktopHostBridge::appendAnalytics(const std::string& event, const std::str
     if (params) line += ",\"params\":" + jsonQuote(*params);
     line += "}\n";
     // Opened per event, in append mode: each line is whole even if the game is killed.
-    FILE* f = std::fopen(analyticsLogPath().c_str(), "ab");
+    const std::string path = analyticsLogPath();
+    FILE* f = std::fopen(path.c_str(), "ab");
+    // Said once for a folder that keeps nothing, not at every event of a long session.
+    static std::string unwritable;
     if (!f) {
-        logLine("cannot write " + analyticsLogPath());
+        if (path != unwritable) logLine("cannot write " + path);
+        unwritable = path;
         return;
     }
+    unwritable.clear();
     std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);
 }

@@ -155,6 +155,7 @@ TEST_F(NoctelleProgramTest, StorageThatKeepsNothingLetsTheGamePlayAndSaysSoOnce)
         std::string prefix = c.makeHostile(data);
         ASSERT_EQ(run(args, prefix), 0) << err;
         EXPECT_EQ(count(err, "progress cannot be saved"), 1) << err;
+        EXPECT_LE(count(err, "cannot write"), 1) << err; // the analytics log, at most once
         // The level was entered: its status lives in memory; stored progress is still read.
         EXPECT_NE(out.find("\"M01_01.xml_levelStatus\":3"), std::string::npos) << out;
         EXPECT_EQ(out.find("\"playerMark\":42") != std::string::npos, c.storedBefore) << out;
