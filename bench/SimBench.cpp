@@ -6,12 +6,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -82,7 +83,19 @@ void BM_SimSpeed(benchmark::State& state) {
                      std::to_string(seconds) + " s, " + std::to_string(frames / seconds / 60.0) + " over all");
 }
 
-// Runs `args` and waits; the child's peak resident memory in kilobytes, -1 when it failed.
+// The high-water mark of a live process's resident memory, in kilobytes (-1 when unreadable).
+long peakResidentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmHWM:") == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// Runs `args` and waits; the child's peak resident memory in kilobytes, -1 when it failed. The
+// kernel's own account (wait4's ru_maxrss) also counts the memory of this big process, which the
+// child shares until it starts the program; the program's high-water mark, read while it runs,
+// counts only its own.
 long runForPeakMemory(const std::vector<std::string>& args, int* exitCode) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -91,14 +104,21 @@ long runForPeakMemory(const std::vector<std::string>& args, int* exitCode) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
+    long peak = -1;
     int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid) return -1;
+    for (;;) {
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return -1;
+        peak = std::max(peak, peakResidentKb(pid));
+        usleep(2000);
+    }
     *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return usage.ru_maxrss;
+    return peak;
 }
 
 void BM_MemoryLevel(benchmark::State& state) {
