@@ -71,8 +71,10 @@ std::vector<unsigned char> FileUtils::readAll(const std::string& name, bool* ok)
     if (ok) *ok = false;
     if (name.empty()) return data;
     // One open, one fstat and the reads: levels read dozens of small files while they load.
+    // Non-blocking, so that a pipe or a device under a content name cannot stall the open; only
+    // regular files are read.
     const std::string path = fullPath(name);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return data;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
