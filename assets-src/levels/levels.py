@@ -109,7 +109,7 @@ def w1(n, name=None, **kw):
 
 
 def M01_01():
-    L = w1(1, apples=4, stars=(4, 3, 2), reference_time=25,
+    L = w1(1, apples=4, stars=(4, 3, 2), reference_time=35,
            description=("Two frogs on the grass: one apple each.",
                         "Deux grenouilles dans l'herbe : une pomme pour chacune."))
     trees(L, 260, 640, 900)
@@ -119,7 +119,7 @@ def M01_01():
 
 
 def M01_02():
-    L = w1(2, apples=5, stars=(5, 4, 3), reference_time=35,
+    L = w1(2, apples=5, stars=(5, 4, 3), reference_time=45,
            description=("A frog, a caterpillar on a pillar and a bat in the air.",
                         "Une grenouille, une chenille sur un pilier et une chauve-souris dans les airs."))
     trees(L, 330, 560, 960)
@@ -147,7 +147,7 @@ def M01_03():
 
 
 def M01_04():
-    L = w1(4, apples=3, stars=(3, 2, 1), reference_time=40, tutorial=1,
+    L = w1(4, apples=3, stars=(3, 2, 1), reference_time=25, tutorial=1,
            description=("Wood breaks: two frogs sheltering in wooden huts.",
                         "Le bois casse : deux grenouilles à l'abri dans des cabanes de bois."))
     L.help = ("Wood breaks when it is hit hard._RC_Knock the huts down on the frogs!",
@@ -160,7 +160,7 @@ def M01_04():
 
 
 def M01_05():
-    L = w1(5, apples=4, stars=(4, 3, 2), reference_time=45, tutorial=1,
+    L = w1(5, apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
            description=("Tough ones: a wasp and a frog behind stone blocks.",
                         "Des coriaces : une guêpe et une grenouille derrière des blocs de pierre."))
     L.help = ("Wasps and stone are tough:_RC_only a strong, straight hit will do.",
@@ -174,7 +174,7 @@ def M01_05():
 
 
 def M01_06():
-    L = w1(6, apples=3, stars=(3, 2, 1), reference_time=45, tutorial=1,
+    L = w1(6, apples=3, stars=(3, 2, 1), reference_time=25, tutorial=1,
            description=("Crates in three stages: new, cracked and nearly broken, under two frogs.",
                         "Des caisses en trois états : neuves, fêlées et presque cassées, sous deux grenouilles."))
     L.help = ("Crates crack before they break:_RC_cracked ones give way sooner.",
@@ -189,7 +189,7 @@ def M01_06():
 
 
 def M01_07():
-    L = w1(7, name="Help_Snowball", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+    L = w1(7, name="Help_Snowball", apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
            description=("Snowballs: knock one off its ledge onto the bat below.",
                         "Les boules de neige : fais-en tomber une de son rebord sur la chauve-souris en dessous."))
     L.help = ("A snowball knocks out any pest it touches._RC_Push one off its ledge!",
@@ -206,7 +206,7 @@ def M01_07():
 
 
 def M01_08():
-    L = w1(8, apples=4, stars=(4, 2, 1), reference_time=50,
+    L = w1(8, apples=4, stars=(4, 2, 1), reference_time=25,
            description=("A wooden tower on a stone base, with a frog on every floor.",
                         "Une tour de bois sur un socle de pierre, une grenouille à chaque étage."))
     trees(L, 300, 1000)
@@ -220,7 +220,7 @@ def M01_08():
 
 
 def M01_09():
-    L = w1(9, apples=5, stars=(5, 4, 3), reference_time=50,
+    L = w1(9, apples=5, stars=(5, 4, 3), reference_time=45,
            description=("Snowballs over a crate fort: two caterpillars and a bat.",
                         "Des boules de neige au-dessus d'un fort de caisses : deux chenilles et une chauve-souris."))
     trees(L, 320)
@@ -237,7 +237,7 @@ def M01_09():
 
 
 def M01_10():
-    L = w1(10, apples=5, stars=(5, 4, 3), reference_time=60,
+    L = w1(10, apples=5, stars=(5, 4, 3), reference_time=45,
            description=("The orchard's last stand: wood, stone, crates and a snowball.",
                         "Le dernier bastion du verger : bois, pierre, caisses et une boule de neige."))
     trees(L, 320)
@@ -283,7 +283,7 @@ def fort(L, x0, x1, roof_top=380):
 
 
 def M02_01():
-    L = w2(1, name="Help_Thrower", apples=3, stars=(3, 3, 2), reference_time=30, tutorial=1,
+    L = w2(1, name="Help_Thrower", apples=3, stars=(3, 3, 2), reference_time=35, tutorial=1,
            description=("The thrower: lob the apple onto it and it throws it back into the shelter.",
                         "Le lanceur : lobe la pomme dessus et il la renvoie dans l'abri."))
     L.help = ("Hit a thrower and it throws_RC_your apple on, the way it points.",
@@ -311,7 +311,7 @@ def M02_02():
 
 
 def M02_03():
-    L = w2(3, name="Help_ThrowerAngle", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+    L = w2(3, name="Help_ThrowerAngle", apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
            description=("A thrower you turn: point it into the shelter before you throw.",
                         "Un lanceur que tu tournes : pointe-le vers l'abri avant de lancer."))
     L.help = ("Press and drag a blue thrower_RC_to turn it before you throw.",
@@ -324,7 +324,7 @@ def M02_03():
 
 
 def M02_04():
-    L = w2(4, apples=4, stars=(4, 3, 2), reference_time=45,
+    L = w2(4, apples=5, stars=(5, 4, 3), reference_time=45,
            description=("Turn the thrower towards the shelter; the wasp outside needs a firm hit.",
                         "Tourne le lanceur vers l'abri ; la guêpe dehors demande un coup ferme."))
     roof = cave(L, 380, roof_top=260)
@@ -332,12 +332,11 @@ def M02_04():
     L.on("elem_chenille.xml", 520, roof)
     L.on("elem_lanceur_angle.xml", 880, GROUND, angle=-45)
     L.hang("elem_guepe.xml", 960, 420)
-    L.on("elem_mur_pierre.xml", 760, GROUND - 120)
     return L
 
 
 def M02_05():
-    L = w2(5, name="Help_ThrowerPower", apples=4, stars=(4, 3, 2), reference_time=40, tutorial=1,
+    L = w2(5, name="Help_ThrowerPower", apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
            description=("A thrower whose power you set: deep into the shelter, or just inside.",
                         "Un lanceur dont tu règles la force : au fond de l'abri, ou juste à l'entrée."))
     L.help = ("Press a red thrower and slide up or down_RC_to set how hard it throws.",
@@ -345,12 +344,12 @@ def M02_05():
     roof = cave(L, 440, roof_top=340, width=512)
     L.on("elem_grenouille.xml", 520, GROUND)
     L.on("elem_chenille.xml", 700, roof)
-    L.on("elem_lanceur_force.xml", 990, GROUND, angle=-70)
+    L.on("elem_lanceur_force.xml", 968, GROUND, angle=-70)
     return L
 
 
 def M02_06():
-    L = w2(6, apples=4, stars=(4, 3, 2), reference_time=45,
+    L = w2(6, apples=4, stars=(4, 3, 2), reference_time=35,
            description=("Ice in the shelter: tune the thrower to slide the frogs out.",
                         "De la glace dans l'abri : règle le lanceur pour faire glisser les grenouilles."))
     roof = cave(L, 400, roof_top=360, width=512)
@@ -378,21 +377,21 @@ def M02_07():
 
 
 def M02_08():
-    L = w2(8, apples=4, stars=(4, 3, 2), reference_time=45,
-           description=("A warp drops the apple into a shelter where a thrower waits.",
-                        "Un passage dépose la pomme dans un abri où attend un lanceur."))
+    L = w2(8, apples=4, stars=(4, 3, 2), reference_time=35,
+           description=("A warp drops the apple onto a thrower inside the fort: turn it towards the frog.",
+                        "Un passage fait tomber la pomme sur un lanceur dans le fort : tourne-le vers la grenouille."))
     exit_id = L.link()
     L.hang("elem_warp_entree.xml", 360, 420, output=exit_id)
-    fort(L, 520, 980, roof_top=400)
-    L.hang("elem_warp_sortie.xml", 590, 300, index=exit_id, angle=110)
-    L.on("elem_lanceur_angle.xml", 620, GROUND, angle=-40)
-    L.on("elem_grenouille.xml", 780, GROUND)
-    L.on("elem_chenille.xml", 900, GROUND)
+    roof = fort(L, 520, 980, roof_top=400)
+    L.hang("elem_warp_sortie.xml", 580, 330, index=exit_id, angle=180)
+    L.on("elem_lanceur_angle.xml", 580, GROUND, angle=45)
+    L.on("elem_grenouille.xml", 800, GROUND)
+    L.on("elem_chenille.xml", 780, roof)
     return L
 
 
 def M02_09():
-    L = w2(9, apples=4, stars=(4, 3, 2), reference_time=50,
+    L = w2(9, apples=4, stars=(4, 3, 2), reference_time=35,
            description=("Two warps, two forts, and ice inside.",
                         "Deux passages, deux forts, et de la glace dedans."))
     a, b = L.link(), L.link()
@@ -409,18 +408,18 @@ def M02_09():
 
 
 def M02_10():
-    L = w2(10, apples=5, stars=(5, 4, 3), reference_time=60,
-           description=("Every gadget at once: warp, turn and tune your way in.",
-                        "Tous les gadgets à la fois : passe, tourne et règle pour entrer."))
+    L = w2(10, apples=5, stars=(5, 4, 3), reference_time=45,
+           description=("Every gadget at once: a warp into the fort, a thrower to tune for the shelter.",
+                        "Tous les gadgets à la fois : un passage vers le fort, un lanceur à régler pour l'abri."))
     exit_id = L.link()
-    L.hang("elem_warp_entree.xml", 360, 400, output=exit_id)
-    fort(L, 460, 700, roof_top=420)
-    L.hang("elem_warp_sortie.xml", 520, 140, index=exit_id, angle=60)
-    L.on("elem_grenouille.xml", 640, GROUND)
-    cave(L, 760, roof_top=300)
-    L.on("elem_chenille.xml", 860, GROUND)
-    L.on("elem_lanceur_force.xml", 990, GROUND, angle=-75)
-    L.hang("elem_chauvesouris.xml", 900, 520)
+    L.hang("elem_warp_entree.xml", 340, 420, output=exit_id)
+    fort(L, 430, 620, roof_top=420)
+    L.hang("elem_warp_sortie.xml", 480, 150, index=exit_id, angle=100)
+    L.on("elem_grenouille.xml", 570, GROUND)
+    cave(L, 660, roof_top=300)
+    L.on("elem_chenille.xml", 740, GROUND)
+    L.on("elem_lanceur_force.xml", 968, GROUND, angle=-75)
+    L.hang("elem_chauvesouris.xml", 880, 520)
     return L
 
 
@@ -446,7 +445,7 @@ def fort3(L, x0, x1, roof_top=380, left_index=-1, right_index=-1):
 
 
 def M03_01():
-    L = w3(1, name="Help_Trigger", apples=5, stars=(5, 4, 3), reference_time=40, tutorial=1,
+    L = w3(1, name="Help_Trigger", apples=5, stars=(5, 4, 3), reference_time=45, tutorial=1,
            description=("A switch makes the front wall of the fort vanish.",
                         "Un interrupteur fait disparaître le mur de devant du fort."))
     L.help = ("Hit a switch to set something going._RC_This one makes the wall vanish!",
@@ -460,7 +459,7 @@ def M03_01():
 
 
 def M03_02():
-    L = w3(2, apples=5, stars=(5, 4, 3), reference_time=40,
+    L = w3(2, apples=5, stars=(5, 4, 3), reference_time=50,
            description=("A switch slides the lift out from under the roof, frog and all.",
                         "Un interrupteur fait sortir l'ascenseur de sous le toit, avec la grenouille."))
     lift = L.link()
@@ -475,7 +474,7 @@ def M03_02():
 
 
 def M03_03():
-    L = w3(3, apples=4, stars=(4, 3, 2), reference_time=45,
+    L = w3(3, apples=4, stars=(4, 3, 2), reference_time=35,
            description=("A switch brings out a hidden thrower that reaches into the shelter.",
                         "Un interrupteur fait apparaître un lanceur caché qui atteint l'abri."))
     thr = L.link()
@@ -505,7 +504,7 @@ def M03_04():
 
 
 def M03_05():
-    L = w3(5, apples=4, stars=(4, 2, 1), reference_time=45,
+    L = w3(5, apples=4, stars=(4, 2, 1), reference_time=25,
            description=("The stone bridge vanishes when the switch is hit... and the frogs fall.",
                         "Le pont de pierre disparaît quand on touche l'interrupteur... et les grenouilles tombent."))
     bridge = L.link()
@@ -522,7 +521,7 @@ def M03_05():
 
 
 def M03_06():
-    L = w3(6, apples=5, stars=(5, 4, 3), reference_time=60, height=1200,
+    L = w3(6, apples=5, stars=(5, 4, 3), reference_time=45, height=1200,
            description=("A tall level: look up! A caterpillar on a ledge above the screen, a bat far up.",
                         "Un niveau tout en hauteur : regarde en l'air ! Une chenille sur un rebord là-haut, une chauve-souris tout en haut."))
     l1 = L.add("elem_sol_herbe_256.xml", 450, 690 - 34, L.Z_GROUND)
@@ -536,7 +535,7 @@ def M03_06():
 
 
 def M03_07():
-    L = w3(7, apples=4, stars=(4, 3, 2), reference_time=50,
+    L = w3(7, apples=4, stars=(4, 3, 2), reference_time=35,
            description=("Open the fort with one switch, call the lift with the other.",
                         "Ouvre le fort avec un interrupteur, appelle l'ascenseur avec l'autre."))
     lift, wall = L.link(), L.link()
@@ -552,7 +551,7 @@ def M03_07():
 
 
 def M03_08():
-    L = w3(8, apples=5, stars=(5, 4, 3), reference_time=60, width=1800,
+    L = w3(8, apples=5, stars=(5, 4, 3), reference_time=45, width=1800,
            description=("A wide level: drag the view to see who waits far away, then call them over.",
                         "Un niveau tout en largeur : fais glisser la vue pour voir qui attend au loin, puis fais-les venir."))
     trees(L, 250, 620, 1250, 1500)
@@ -567,7 +566,7 @@ def M03_08():
 
 
 def M03_09():
-    L = w3(9, apples=6, stars=(6, 6, 5), reference_time=60, width=1700, height=1100,
+    L = w3(9, apples=6, stars=(6, 6, 5), reference_time=65, width=1700, height=1100,
            description=("Wide and tall: a lift from far away, a ledge high above and a frog on the grass.",
                         "Large et haut : un ascenseur venu de loin, un rebord tout là-haut et une grenouille dans l'herbe."))
     trees(L, 700, 1200, 1550)
@@ -584,7 +583,7 @@ def M03_09():
 
 
 def M03_10():
-    L = w3(10, apples=5, stars=(5, 4, 3), reference_time=75, height=1100,
+    L = w3(10, apples=5, stars=(5, 4, 3), reference_time=45, height=1100,
            description=("The final fort: switches, a lift, a warp and walls that vanish.",
                         "Le fort final : des interrupteurs, un ascenseur, un passage et des murs qui disparaissent."))
     lift, wall, out = L.link(), L.link(), L.link()

@@ -76,7 +76,7 @@ def pan_for(level_file):
 
 
 def _num(v):
-    return ("%.2f" % v).rstrip("0").rstrip(".")
+    return ("%.4f" % v).rstrip("0").rstrip(".")
 
 
 def format_line(level, shots, throwers, pan, result):
