@@ -3,7 +3,8 @@
 """Plays every line of a solutions file with the lab's play command and says which win.
 With --repair, a line that no longer wins is searched again around its shots (each shot moved by
 a few degrees and a little power, one at a time, the later shots kept) until it wins.
-Usage: verify.py [--repair] [FILE]   (default: solutions.txt)"""
+Usage: verify.py [--repair] [--times] [FILE]   (default: solutions.txt)"""
+import math
 import os
 import sys
 from multiprocessing import Pool
@@ -35,10 +36,16 @@ def repair(pool, level, shots, throwers):
     return None
 
 
+def reference_time(apples, seconds):
+    """The level's ReferenceTime: the winning play, 8 s of aiming per apple, 10 s to spare."""
+    return int(math.ceil((seconds + 8 * apples + 10) / 5.0) * 5)
+
+
 def main():
     args = sys.argv[1:]
     fix = "--repair" in args
-    args = [a for a in args if a != "--repair"]
+    times = "--times" in args
+    args = [a for a in args if a not in ("--repair", "--times")]
     path = args[0] if args else solutions.FILE
     lines = [l.rstrip("\n") for l in open(path)]
     out = []
@@ -56,7 +63,9 @@ def main():
                 if better:
                     shots = better
                     won, used, score, seconds = lab((level, shots, throwers))
-            print("%-12s %-8s %d apple(s) %5.1f s" % (level, "won" if won else "NOT WON", used, seconds), flush=True)
+            print("%-12s %-8s %d apple(s) %5.1f s%s" % (
+                level, "won" if won else "NOT WON", used, seconds,
+                "   ReferenceTime %d" % reference_time(used, seconds) if times else ""), flush=True)
             out.append(solutions.format_line(level, shots, throwers, pan, (won, 0, used, score)))
     if fix:
         open(path, "w").write("\n".join(out) + "\n")
