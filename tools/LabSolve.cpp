@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #include "content/WorldObject.h"
@@ -47,16 +48,16 @@ const char* const kHelp =
     "one over a coarser grid (5 degrees, 0.5) from the best few states the shots before left\n"
     "(nuisances destroyed, then score), with a finer look around the best tries of each grid.\n"
     "The search stops at the first number of apples that wins. Editable throwers are set before\n"
-    "the first shot: every combination of their notches gets a quick look, the best two are\n"
-    "searched in full.\n";
+    "the first shot; until an apple lands in one, the tries of a grid that reach one are played\n"
+    "again with every combination of the throwers' notches, and those go on like any other.\n";
 
 // Grids: the heatmap's grid for the first shot, a coarser one for the later shots.
 const float kFineAngleStep = 2.f, kFinePowerStep = 0.25f;
 const float kCoarseAngleStep = 5.f, kCoarsePowerStep = 0.5f;
-// The quick look at a thrower setting.
-const float kScanAngleStep = 10.f, kScanPowerStep = 1.f;
-// States kept after each apple, tries looked at more closely after each grid, setups searched.
-const size_t kBeam = 5, kRefined = 3, kSetupsKept = 2;
+// Tries that reach an editable thrower, played again with each of the other settings.
+const size_t kScanShots = 8;
+// States kept after each apple, tries looked at more closely after each grid.
+const size_t kBeam = 5, kRefined = 3;
 // More thrower combinations than this get thinned out.
 const size_t kMaxSetups = 48;
 
@@ -165,7 +166,7 @@ class LevelSearch {
         done.swap(pending_);
         switch (phase_) {
         case Phase::Facts: return afterFacts(done);
-        case Phase::Scan: return afterScan(done);
+        case Phase::Vary: return afterVary(done);
         case Phase::Grid: return afterGrid(done);
         case Phase::Refine: return afterRefine(done);
         case Phase::Finished: break;
@@ -177,7 +178,7 @@ class LevelSearch {
     LabLevelSolution& solution() { return s_; }
 
   private:
-    enum class Phase { Facts, Scan, Grid, Refine, Finished };
+    enum class Phase { Facts, Grid, Vary, Refine, Finished };
 
     std::vector<LabRun> finish() {
         phase_ = Phase::Finished;
@@ -186,10 +187,6 @@ class LevelSearch {
             s_.throwers = setups_[best_.setup];
             s_.mostDestroyed = s_.nuisances - best_.r.nuisancesLeft;
         }
-        // The heatmap of the setup the answer uses.
-        auto m = maps_.find(best_.setup);
-        if (m != maps_.end()) s_.map = m->second;
-        else if (!maps_.empty()) s_.map = maps_.begin()->second;
         return {};
     }
 
@@ -260,56 +257,31 @@ class LevelSearch {
             const size_t n = std::min(combos.size(), kMaxSetups);
             for (size_t i = 0; i < n; ++i) setups_.push_back(combos[(i * combos.size()) / n]);
         }
-        if (setups_.size() == 1) return startDepthOne({0});
-        std::vector<Try> tries;
-        const std::vector<LabShot> quick = grid(side_, kScanAngleStep, kScanPowerStep);
-        for (size_t s = 0; s < setups_.size(); ++s) {
-            Try root;
-            root.setup = s;
-            for (Try& t : extend(root, quick)) tries.push_back(std::move(t));
-        }
-        return ask(std::move(tries), Phase::Scan);
+        for (const LabThrowerNotches& n : facts_.throwers) editable_.insert(n.index);
+        return startDepthOne();
     }
 
-    std::vector<LabRun> afterScan(std::vector<Try>& done) {
-        // Each setup is as good as its best quick try; a win ranks first.
-        std::map<size_t, Try> bestOf;
-        for (Try& t : done) {
-            auto it = bestOf.find(t.setup);
-            const bool wins = t.r.won && (it == bestOf.end() || !it->second.r.won);
-            if (it == bestOf.end() || wins || (t.r.won == it->second.r.won && better(t, it->second)))
-                bestOf[t.setup] = t;
-        }
-        std::vector<Try> ranked;
-        for (auto& kv : bestOf) ranked.push_back(kv.second);
-        std::stable_sort(ranked.begin(), ranked.end(), [](const Try& a, const Try& b) {
-            if (a.r.won != b.r.won) return a.r.won;
-            return better(a, b);
-        });
-        std::vector<size_t> kept;
-        for (size_t i = 0; i < ranked.size() && kept.size() < kSetupsKept; ++i) kept.push_back(ranked[i].setup);
-        if (kept.empty()) kept.push_back(0);
-        return startDepthOne(kept);
-    }
-
-    std::vector<LabRun> startDepthOne(const std::vector<size_t>& setups) {
+    std::vector<LabRun> startDepthOne() {
         depth_ = 1;
-        parents_.clear();
-        for (size_t s : setups) {
-            Try root;
-            root.setup = s;
-            parents_.push_back(root);
-        }
+        parents_.assign(1, Try()); // no shot yet, the throwers as the file sets them
         parent_ = 0;
         pool_.clear();
         return gridOfParent();
     }
 
+    // The fine grid is for the first shot; the later ones get the coarse one.
     float angleStep() const { return depth_ == 1 ? kFineAngleStep : kCoarseAngleStep; }
     float powerStep() const { return depth_ == 1 ? kFinePowerStep : kCoarsePowerStep; }
 
     std::vector<LabRun> gridOfParent() {
         return ask(extend(parents_[parent_], grid(side_, angleStep(), powerStep())), Phase::Grid);
+    }
+
+    // Did one of the try's apples land in an editable thrower?
+    bool usedThrower(const Try& t) const {
+        for (int c : t.r.caught)
+            if (editable_.count(c)) return true;
+        return false;
     }
 
     // Keeps what a batch found; true when it holds a win (the search then ends).
@@ -342,10 +314,10 @@ class LevelSearch {
 
     std::vector<LabRun> afterGrid(std::vector<Try>& done) {
         if (depth_ == 1) {
-            // The first shot over the fine grid is the heatmap of this setup.
+            // The first shot over the fine grid, throwers as the file sets them, is the heatmap.
             LabShotMap m;
-            m.angles = series(side_.lo, side_.hi, kFineAngleStep);
-            m.powers = series(1.f, 5.f, kFinePowerStep);
+            m.angles = series(side_.lo, side_.hi, angleStep());
+            m.powers = series(1.f, 5.f, powerStep());
             m.nuisances = s_.nuisances;
             m.cells.resize(m.angles.size() * m.powers.size());
             for (size_t i = 0; i < done.size() && i < m.cells.size(); ++i) {
@@ -354,21 +326,55 @@ class LevelSearch {
                 c.won = done[i].r.won;
                 c.destroyed = s_.nuisances - done[i].r.nuisancesLeft;
             }
-            maps_[parents_[parent_].setup] = m;
+            s_.map = m;
         }
-        std::vector<Try> grid = done;
+        tried_ = done;
         if (absorb(done)) return finish();
-        // A closer look around the best few tries of this grid.
+        // The throwers' settings matter from the first apple that lands in one: while none has,
+        // the tries of this grid that reach one are played again with every other setting.
+        const Try& parent = parents_[parent_];
+        if (setups_.size() < 2 || usedThrower(parent)) return refine();
+        std::vector<Try> reaching;
+        for (const Try& t : done)
+            if (t.r.code == 0 && usedThrower(t)) reaching.push_back(t);
+        if (reaching.empty()) return refine();
+        // The best few of them and a few spread over the rest.
+        std::sort(reaching.begin(), reaching.end(), better);
+        std::vector<Try> picked;
+        for (size_t i = 0; i < reaching.size() && picked.size() < kScanShots / 2; ++i) picked.push_back(reaching[i]);
+        const size_t head = picked.size(), rest = reaching.size() - head, spread = std::min(rest, kScanShots - head);
+        for (size_t i = 0; i < spread; ++i) picked.push_back(reaching[head + (i * rest) / spread]);
+        std::vector<Try> tries;
+        for (size_t setup = 0; setup < setups_.size(); ++setup)
+            for (const Try& p : picked) {
+                if (setup == p.setup) continue;
+                Try t = p;
+                t.setup = setup;
+                t.r = LabRunResult();
+                tries.push_back(std::move(t));
+            }
+        return ask(std::move(tries), Phase::Vary);
+    }
+
+    std::vector<LabRun> afterVary(std::vector<Try>& done) {
+        for (const Try& t : done) tried_.push_back(t);
+        if (absorb(done)) return finish();
+        return refine();
+    }
+
+    // A closer look around the best few tries of this grid (and of its other thrower settings).
+    std::vector<LabRun> refine() {
         std::vector<Try> closer;
-        std::set<std::pair<float, float>> asked;
-        for (const Try& t : grid) asked.insert({t.shots.back().angleDegrees, t.shots.back().power});
-        for (const Try& t : bestDistinct(grid, kRefined, [](const Try& t) { return t.r.code == 0; })) {
+        std::set<std::tuple<size_t, float, float>> asked;
+        for (const Try& t : tried_) asked.insert({t.setup, t.shots.back().angleDegrees, t.shots.back().power});
+        for (const Try& t : bestDistinct(tried_, kRefined, [](const Try& t) { return t.r.code == 0; })) {
             Try parent = t;
             parent.shots.pop_back();
             for (Try& c : extend(parent, around(t.shots.back(), side_, angleStep(), powerStep())))
-                if (asked.insert({c.shots.back().angleDegrees, c.shots.back().power}).second)
+                if (asked.insert({c.setup, c.shots.back().angleDegrees, c.shots.back().power}).second)
                     closer.push_back(std::move(c));
         }
+        tried_.clear();
         if (closer.empty()) return afterRefine(closer);
         return ask(std::move(closer), Phase::Refine);
     }
@@ -378,8 +384,24 @@ class LevelSearch {
         if (++parent_ < parents_.size()) return gridOfParent();
         // Every state of this apple is explored: the best ones go on with the next apple.
         // A state where every nuisance is gone but the level never ends leads nowhere.
-        parents_ = bestDistinct(pool_, kBeam,
-                                [](const Try& t) { return t.r.code == 0 && t.r.appleWaits && !t.r.endless; });
+        auto alive = [](const Try& t) { return t.r.code == 0 && t.r.appleWaits && !t.r.endless; };
+        // Each thrower setup still in the race keeps its best state, the rest go by merit.
+        parents_.clear();
+        std::set<uint64_t> taken;
+        std::set<size_t> present;
+        for (const Try& t : pool_) present.insert(t.setup);
+        for (size_t setup : present) {
+            if (present.size() < 2 || parents_.size() >= kBeam) break;
+            std::vector<Try> mine;
+            for (const Try& t : pool_)
+                if (t.setup == setup) mine.push_back(t);
+            for (Try& t : bestDistinct(mine, 1, alive))
+                if (taken.insert(t.r.worldHash).second) parents_.push_back(std::move(t));
+        }
+        for (Try& t : bestDistinct(pool_, kBeam + parents_.size(), alive)) {
+            if (parents_.size() >= kBeam) break;
+            if (taken.insert(t.r.worldHash).second) parents_.push_back(std::move(t));
+        }
         pool_.clear();
         ++depth_;
         parent_ = 0;
@@ -392,12 +414,12 @@ class LevelSearch {
     LabLevelFacts facts_;
     Side side_{0.f, 90.f};
     std::vector<std::vector<LabThrower>> setups_{{}};
-    std::vector<Try> pending_, parents_, pool_;
+    std::vector<Try> pending_, parents_, pool_, tried_;
+    std::set<int> editable_; // indexes of the editable throwers
     size_t parent_ = 0;
     int depth_ = 1;
     std::unique_ptr<Try> win_;
     Try best_;
-    std::map<size_t, LabShotMap> maps_;
 };
 
 std::string shortNumber(float v) {

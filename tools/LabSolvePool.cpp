@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "game/GameElement.h"
@@ -144,8 +145,14 @@ class StartWatcher : public LabWatcher {
         facts = readLevelFacts(level);
         start = labBodies(level);
     }
+    // An apple held by an accessory is busy, with the accessory's index as its collision index.
+    void frameStepped(GameScene& level) override {
+        for (const auto& e : level.Elements)
+            if (e->getGEType() == GETypeProjectile && e->isBusy()) caught.insert(e->getGECollisionIndex());
+    }
     LabLevelFacts facts;
     std::vector<LabBody> start;
+    std::set<int> caught;
 };
 
 void mix(uint64_t& h, const void* p, size_t n) {
@@ -284,6 +291,8 @@ std::string encodeRunResult(uint64_t id, const LabRunResult& r) {
       << r.stateHash << " " << r.worldHash << " " << r.changed << " " << num(r.damage) << " "
       << num(static_cast<float>(r.seconds)) << " " << r.destroyed.size();
     for (int d : r.destroyed) o << " " << d;
+    o << " " << r.caught.size();
+    for (int c : r.caught) o << " " << c;
     const LabLevelFacts& f = r.facts;
     o << " " << f.projectileCount << " " << f.starThresholds[0] << " " << f.starThresholds[1] << " "
       << f.starThresholds[2] << " " << f.nuisances << " " << f.throwsRight << " " << f.throwers.size();
@@ -313,6 +322,12 @@ bool decodeRunResult(const std::string& line, uint64_t& id, LabRunResult& r) {
         int d;
         if (!t.number(d, 0, 1 << 30)) return false;
         r.destroyed.push_back(d);
+    }
+    if (!t.number(n, 0, kMaxList)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        int c;
+        if (!t.number(c, -1, 1 << 30)) return false;
+        r.caught.push_back(c);
     }
     LabLevelFacts& f = r.facts;
     if (!t.number(f.projectileCount, 0, kBig) || !t.number(f.starThresholds[0], -kBig, kBig) ||
@@ -381,6 +396,7 @@ int runLabSolveWorker(int in, int out, const std::string& assets) {
             r.nuisancesLeft = outcome.nuisancesLeft;
             r.frames = outcome.frames;
             r.destroyed = outcome.destroyed;
+            r.caught.assign(watcher.caught.begin(), watcher.caught.end());
             r.stateHash = hashBodies(outcome.bodies);
             measureChange(watcher.start, outcome.bodies, r);
             if (run.facts) r.facts = watcher.facts;

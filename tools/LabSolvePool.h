@@ -52,7 +52,8 @@ struct LabRunResult {
     float damage = 0.f;
     double seconds = 0;     // wall time the worker spent on it
     std::vector<int> destroyed;
-    LabLevelFacts facts; // only when asked for
+    std::vector<int> caught; // accessories (throwers, warps) that caught an apple, by index
+    LabLevelFacts facts;     // only when asked for
 };
 
 // The facts of the level on stage, read the way the lab's --thrower applies them.
