@@ -70,6 +70,7 @@ bool plotShotMap(const LabLevelSolution& s, const std::string& fontFile, const s
     for (const LabThrower& t : s.throwers)
         found += "; thrower " + std::to_string(t.index) + " at " + fmt("%g", t.angleDegrees) + " deg, power " +
                  fmt("%g", t.power);
+    if (!s.throwers.empty()) found += " (the map: throwers as the level sets them)";
     c.text(found, left, 44, 16, kFaint);
 
     // Cells: power grows upwards, angle to the right.
