@@ -1,7 +1,6 @@
-// `noctelle-lab solve`: searches the aims of a level (angle over the throwing side, power 1 to 5)
-// apple by apple, a beam search over the states after each shot, playing every try through the
-// same touches as `play` in worker processes, and tells per level whether it can be won, with how
-// few apples, the stars and best score reached and one winning sequence. Used by designers, by
+// `noctelle-lab solve`: a beam search over the aims of a level (angle over the throwing side,
+// power 1 to 5) apple by apple, every try played like `play` in worker processes: winnable, how
+// few apples, the stars and best score reached, one winning sequence. Used by designers, by
 // `report` and by the level pack's tuning.
 #pragma once
 #include <cstdint>
