@@ -98,7 +98,7 @@ eng::Quad bar(eng::Vec2 a, eng::Vec2 b, float width, eng::Color4B color) {
 }
 
 void drawPaths(eng::RenderQueue& q, const std::vector<std::vector<PathPoint>>& paths) {
-    static const eng::Color4B kColours[] = {{255, 255, 255, 255}, {255, 220, 60, 255}, {90, 220, 255, 255},
+    static const eng::Color4B kColours[] = {{255, 255, 255, 255}, {255, 220, 60, 255},  {90, 220, 255, 255},
                                             {255, 110, 200, 255}, {140, 255, 120, 255}, {255, 150, 60, 255}};
     const eng::Color4B shade(0, 0, 0, 150);
     for (int pass = 0; pass < 2; ++pass) {
@@ -159,7 +159,8 @@ int renderLevel(LabGame& game, const LabRenderOptions& o, LabOutcome& outcome, s
     eng::OffscreenFrame frame(static_cast<int>(std::lround(watcher.size.width)),
                               static_cast<int>(std::lround(watcher.size.height)));
     if (!frame.ok()) {
-        err << "noctelle-lab: cannot make a picture of " << watcher.size.width << " x " << watcher.size.height << "\n";
+        err << "noctelle-lab: cannot make a picture of " << watcher.size.width << " x " << watcher.size.height
+            << "\n";
         return 1;
     }
     frame.render(q);

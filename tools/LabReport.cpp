@@ -37,11 +37,20 @@ std::string html(const std::string& s) {
     std::string o;
     for (char c : s) {
         switch (c) {
-        case '&': o += "&amp;"; break;
-        case '<': o += "&lt;"; break;
-        case '>': o += "&gt;"; break;
-        case '"': o += "&quot;"; break;
-        default: o += c;
+        case '&':
+            o += "&amp;";
+            break;
+        case '<':
+            o += "&lt;";
+            break;
+        case '>':
+            o += "&gt;";
+            break;
+        case '"':
+            o += "&quot;";
+            break;
+        default:
+            o += c;
         }
     }
     return o;
@@ -57,13 +66,15 @@ std::string playArgs(const std::vector<LabThrower>& throwers, const std::vector<
     std::string t;
     for (const LabThrower& th : throwers)
         t += " --thrower " + std::to_string(th.index) + "," + num(th.angleDegrees) + "," + num(th.power);
-    for (const LabShot& s : shots) t += " --shot " + num(s.angleDegrees) + "," + num(s.power);
+    for (const LabShot& s : shots)
+        t += " --shot " + num(s.angleDegrees) + "," + num(s.power);
     return t;
 }
 
 std::string stars(int n) {
     std::string s;
-    for (int i = 0; i < 3; ++i) s += i < n ? "&#9733;" : "&#9734;";
+    for (int i = 0; i < 3; ++i)
+        s += i < n ? "&#9733;" : "&#9734;";
     return s;
 }
 
@@ -126,37 +137,45 @@ bool parseLabReportArgs(const std::vector<std::string>& args, LabReportOptions& 
     return true;
 }
 
-std::string labReportHtml(const std::vector<LabReportLevel>& levels, const std::vector<std::string>& packProblems,
-                          double seconds) {
+std::string labReportHtml(const std::vector<LabReportLevel>& levels,
+                          const std::vector<std::string>& packProblems, double seconds) {
     size_t won = 0, three = 0, problems = packProblems.size();
     std::vector<std::string> notWon, shortOfThree;
     for (const LabReportLevel& l : levels) {
         const LabLevelSolution& s = *l.solution;
         problems += l.problems.size();
-        if (s.winnable) ++won;
-        else notWon.push_back(s.level);
-        if (s.threeStarsReached()) ++three;
-        else if (s.winnable) shortOfThree.push_back(s.level);
+        if (s.winnable)
+            ++won;
+        else
+            notWon.push_back(s.level);
+        if (s.threeStarsReached())
+            ++three;
+        else if (s.winnable)
+            shortOfThree.push_back(s.level);
     }
     std::ostringstream o;
-    o << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>La Noctelle: level report</title>"
+    o << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>La Noctelle: level "
+         "report</title>"
       << "<style>" << kStyle << "</style></head><body>\n<header><h1>Level report</h1><div class=\"sum\"><b>"
-      << levels.size() << "</b> levels: <b class=\"" << (won == levels.size() ? "good" : "bad") << "\">" << won
-      << "</b> winnable, <b class=\"" << (three == levels.size() ? "good" : "bad") << "\">" << three
+      << levels.size() << "</b> levels: <b class=\"" << (won == levels.size() ? "good" : "bad") << "\">"
+      << won << "</b> winnable, <b class=\"" << (three == levels.size() ? "good" : "bad") << "\">" << three
       << "</b> with three stars, <b class=\"" << (problems ? "bad" : "good") << "\">" << problems
       << "</b> problems from the check.";
     if (!notWon.empty()) {
         o << "<br>Not won:";
-        for (const std::string& l : notWon) o << " <a href=\"#" << html(l) << "\">" << html(l) << "</a>";
+        for (const std::string& l : notWon)
+            o << " <a href=\"#" << html(l) << "\">" << html(l) << "</a>";
     }
     if (!shortOfThree.empty()) {
         o << "<br>Won without three stars:";
-        for (const std::string& l : shortOfThree) o << " <a href=\"#" << html(l) << "\">" << html(l) << "</a>";
+        for (const std::string& l : shortOfThree)
+            o << " <a href=\"#" << html(l) << "\">" << html(l) << "</a>";
     }
     o << "</div></header>\n";
     if (!packProblems.empty()) {
         o << "<div class=\"pack\"><b>Problems of the pack</b><ul class=\"problems\">";
-        for (const std::string& p : packProblems) o << "<li>" << html(p) << "</li>";
+        for (const std::string& p : packProblems)
+            o << "<li>" << html(p) << "</li>";
         o << "</ul></div>\n";
     }
 
@@ -170,16 +189,18 @@ std::string labReportHtml(const std::vector<LabReportLevel>& levels, const std::
             ++end;
         }
         o << "<h2>" << html(levels[i].worldName.empty() ? world : levels[i].worldName);
-        if (!levels[i].worldName.empty() && levels[i].worldName != world) o << " <small>(" << html(world) << ")</small>";
+        if (!levels[i].worldName.empty() && levels[i].worldName != world)
+            o << " <small>(" << html(world) << ")</small>";
         o << "</h2><div class=\"world-sum\">" << (end - i) << " levels, " << wWon << " winnable, " << wThree
           << " with three stars</div>\n<div class=\"grid\">\n";
         for (; i < end; ++i) {
             const LabReportLevel& l = levels[i];
             const LabLevelSolution& s = *l.solution;
             const char* kind = !s.winnable ? "lost" : s.threeStarsReached() ? "win" : "short";
-            o << "<div class=\"card " << (kind[0] == 'w' ? "" : kind) << "\" id=\"" << html(s.level) << "\"><h3><span>"
-              << html(s.level) << "</span><span class=\"badge " << kind << "\">";
-            if (!s.playable) o << "cannot be played";
+            o << "<div class=\"card " << (kind[0] == 'w' ? "" : kind) << "\" id=\"" << html(s.level)
+              << "\"><h3><span>" << html(s.level) << "</span><span class=\"badge " << kind << "\">";
+            if (!s.playable)
+                o << "cannot be played";
             else if (s.winnable)
                 o << "<span class=\"stars\">" << stars(s.stars) << "</span> with " << s.fewestApples << " of "
                   << s.apples << " apples";
@@ -198,23 +219,24 @@ std::string labReportHtml(const std::vector<LabReportLevel>& levels, const std::
             } else {
                 if (s.winnable) o << "<div>Best score found: <b>" << s.bestScore << "</b></div>";
                 o << "<div>Stars for at most " << s.starThresholds[2] << " / " << s.starThresholds[1] << " / "
-                  << s.starThresholds[0] << " apples (three / two / one), " << s.apples << " apples, " << s.nuisances
-                  << " nuisances</div>";
+                  << s.starThresholds[0] << " apples (three / two / one), " << s.apples << " apples, "
+                  << s.nuisances << " nuisances</div>";
                 if (!s.shots.empty() || !s.throwers.empty())
                     o << "<div>" << (s.winnable ? "Winning sequence" : "Best sequence found")
-                      << ":</div><code>noctelle-lab play " << html(s.level) << html(playArgs(s.throwers, s.shots))
-                      << "</code>";
+                      << ":</div><code>noctelle-lab play " << html(s.level)
+                      << html(playArgs(s.throwers, s.shots)) << "</code>";
                 if (!s.endlessShots.empty())
                     o << "<div class=\"bad\">Every nuisance gone, but the level never ends after:</div><code>"
-                      << "noctelle-lab play " << html(s.level) << html(playArgs(s.endlessThrowers, s.endlessShots))
-                      << "</code>";
+                      << "noctelle-lab play " << html(s.level)
+                      << html(playArgs(s.endlessThrowers, s.endlessShots)) << "</code>";
                 char t[96];
                 std::snprintf(t, sizeof t, "%.1f s of solving, %d plays", s.seconds, s.plays);
                 o << "<div class=\"sum\">" << t << "</div>";
             }
             if (!l.problems.empty()) {
                 o << "<ul class=\"problems\">";
-                for (const std::string& p : l.problems) o << "<li>" << html(p) << "</li>";
+                for (const std::string& p : l.problems)
+                    o << "<li>" << html(p) << "</li>";
                 o << "</ul>";
             }
             o << "</div></div>\n";
@@ -263,8 +285,9 @@ int runLabReport(const std::vector<std::string>& args, std::ostream& out, std::o
     }
     const std::string assets = labAssetsFolder(o.assets);
     if (assets.empty()) {
-        err << "noctelle-lab: " << (o.assets.empty() ? "no assets folder found; use --assets DIR"
-                                                     : "--assets " + o.assets + " is not a folder")
+        err << "noctelle-lab: "
+            << (o.assets.empty() ? "no assets folder found; use --assets DIR"
+                                 : "--assets " + o.assets + " is not a folder")
             << "\n";
         return 2;
     }
@@ -282,7 +305,8 @@ int runLabReport(const std::vector<std::string>& args, std::ostream& out, std::o
         return 1;
     }
     std::vector<std::string> names;
-    for (const auto& l : listed) names.push_back(l.first);
+    for (const auto& l : listed)
+        names.push_back(l.first);
     std::vector<LabLevelSolution> solutions;
     if (!solveLevels(names, assets, o.jobs, solutions, err, true)) return 1;
 
@@ -328,14 +352,19 @@ int runLabReport(const std::vector<std::string>& args, std::ostream& out, std::o
                 r.output = (fs::path(o.output) / "levels" / (stem + ".png")).string();
                 LabOutcome outcome;
                 std::ostringstream renderErr;
-                if (renderLevel(game, r, outcome, renderErr) == 0) l.preview = "levels/" + stem + ".png";
-                else err << renderErr.str();
+                if (renderLevel(game, r, outcome, renderErr) == 0)
+                    l.preview = "levels/" + stem + ".png";
+                else
+                    err << renderErr.str();
             }
             if (s.playable) {
                 std::string perr;
-                const std::string file = (fs::path(o.output) / "levels" / (stem + "_first_shot.png")).string();
-                if (plotShotMap(s, assets + "/BradBunR.ttf", file, perr)) l.heatmap = "levels/" + stem + "_first_shot.png";
-                else err << "noctelle-lab: " << perr << "\n";
+                const std::string file =
+                    (fs::path(o.output) / "levels" / (stem + "_first_shot.png")).string();
+                if (plotShotMap(s, assets + "/BradBunR.ttf", file, perr))
+                    l.heatmap = "levels/" + stem + "_first_shot.png";
+                else
+                    err << "noctelle-lab: " << perr << "\n";
             }
             page.push_back(l);
         }

@@ -28,14 +28,14 @@ struct LabReportLevel {
     std::string world;     // world file
     std::string worldName; // its name as the player reads it
     const LabLevelSolution* solution = nullptr;
-    std::string preview;  // picture file, relative to the page; "" when none could be drawn
-    std::string heatmap;  // the same for the heatmap
+    std::string preview;               // picture file, relative to the page; "" when none could be drawn
+    std::string heatmap;               // the same for the heatmap
     std::vector<std::string> problems; // of `check`, about this level's own file
 };
 
 // The page itself; `packProblems` are the problems that belong to no single level.
-std::string labReportHtml(const std::vector<LabReportLevel>& levels, const std::vector<std::string>& packProblems,
-                          double seconds);
+std::string labReportHtml(const std::vector<LabReportLevel>& levels,
+                          const std::vector<std::string>& packProblems, double seconds);
 
 // Runs the command: 0 written, 1 not, 2 on a bad argument.
 int runLabReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -64,19 +64,23 @@ const size_t kMaxSetups = 48;
 std::vector<float> series(float from, float to, float step) {
     std::vector<float> v;
     const int n = static_cast<int>(std::floor((to - from) / step + 1e-4f));
-    for (int i = 0; i <= n; ++i) v.push_back(from + step * static_cast<float>(i));
+    for (int i = 0; i <= n; ++i)
+        v.push_back(from + step * static_cast<float>(i));
     return v;
 }
 
 struct Side {
     float lo, hi; // degrees
 };
-Side throwingSide(bool right) { return right ? Side{0.f, 90.f} : Side{90.f, 180.f}; }
+Side throwingSide(bool right) {
+    return right ? Side{0.f, 90.f} : Side{90.f, 180.f};
+}
 
 std::vector<LabShot> grid(const Side& side, float angleStep, float powerStep) {
     std::vector<LabShot> v;
     for (float a : series(side.lo, side.hi, angleStep))
-        for (float p : series(1.f, 5.f, powerStep)) v.push_back({a, p});
+        for (float p : series(1.f, 5.f, powerStep))
+            v.push_back({a, p});
     return v;
 }
 
@@ -161,15 +165,21 @@ class LevelSearch {
             s_.frames += r.frames;
             ++s_.plays;
         }
-        for (size_t i = 0; i < results.size() && i < pending_.size(); ++i) pending_[i].r = results[i];
+        for (size_t i = 0; i < results.size() && i < pending_.size(); ++i)
+            pending_[i].r = results[i];
         std::vector<Try> done;
         done.swap(pending_);
         switch (phase_) {
-        case Phase::Facts: return afterFacts(done);
-        case Phase::Vary: return afterVary(done);
-        case Phase::Grid: return afterGrid(done);
-        case Phase::Refine: return afterRefine(done);
-        case Phase::Finished: break;
+        case Phase::Facts:
+            return afterFacts(done);
+        case Phase::Vary:
+            return afterVary(done);
+        case Phase::Grid:
+            return afterGrid(done);
+        case Phase::Refine:
+            return afterRefine(done);
+        case Phase::Finished:
+            break;
         }
         return {};
     }
@@ -202,7 +212,8 @@ class LevelSearch {
         phase_ = phase;
         pending_ = std::move(tries);
         std::vector<LabRun> runs;
-        for (const Try& t : pending_) runs.push_back(runOf(t));
+        for (const Try& t : pending_)
+            runs.push_back(runOf(t));
         if (runs.empty()) return finish();
         return runs;
     }
@@ -223,7 +234,8 @@ class LevelSearch {
         const LabRunResult& r = done.empty() ? LabRunResult() : done[0].r;
         if (r.code != 0) {
             s_.error = r.error.empty() ? "the level could not be played" : r.error;
-            while (!s_.error.empty() && s_.error.back() == '\n') s_.error.pop_back();
+            while (!s_.error.empty() && s_.error.back() == '\n')
+                s_.error.pop_back();
             const std::string prefix = "noctelle-lab: ";
             if (s_.error.compare(0, prefix.size(), prefix) == 0) s_.error.erase(0, prefix.size());
             return finish();
@@ -231,7 +243,8 @@ class LevelSearch {
         facts_ = r.facts;
         s_.playable = true;
         s_.apples = facts_.projectileCount;
-        for (int i = 0; i < 3; ++i) s_.starThresholds[i] = facts_.starThresholds[i];
+        for (int i = 0; i < 3; ++i)
+            s_.starThresholds[i] = facts_.starThresholds[i];
         s_.nuisances = facts_.nuisances;
         s_.throwsRight = facts_.throwsRight;
         side_ = throwingSide(facts_.throwsRight);
@@ -255,9 +268,11 @@ class LevelSearch {
         }
         if (!facts_.throwers.empty()) {
             const size_t n = std::min(combos.size(), kMaxSetups);
-            for (size_t i = 0; i < n; ++i) setups_.push_back(combos[(i * combos.size()) / n]);
+            for (size_t i = 0; i < n; ++i)
+                setups_.push_back(combos[(i * combos.size()) / n]);
         }
-        for (const LabThrowerNotches& n : facts_.throwers) editable_.insert(n.index);
+        for (const LabThrowerNotches& n : facts_.throwers)
+            editable_.insert(n.index);
         return startDepthOne();
     }
 
@@ -341,9 +356,12 @@ class LevelSearch {
         // The best few of them and a few spread over the rest.
         std::sort(reaching.begin(), reaching.end(), better);
         std::vector<Try> picked;
-        for (size_t i = 0; i < reaching.size() && picked.size() < kScanShots / 2; ++i) picked.push_back(reaching[i]);
-        const size_t head = picked.size(), rest = reaching.size() - head, spread = std::min(rest, kScanShots - head);
-        for (size_t i = 0; i < spread; ++i) picked.push_back(reaching[head + (i * rest) / spread]);
+        for (size_t i = 0; i < reaching.size() && picked.size() < kScanShots / 2; ++i)
+            picked.push_back(reaching[i]);
+        const size_t head = picked.size(), rest = reaching.size() - head,
+                     spread = std::min(rest, kScanShots - head);
+        for (size_t i = 0; i < spread; ++i)
+            picked.push_back(reaching[head + (i * rest) / spread]);
         std::vector<Try> tries;
         for (size_t setup = 0; setup < setups_.size(); ++setup)
             for (const Try& p : picked) {
@@ -357,7 +375,8 @@ class LevelSearch {
     }
 
     std::vector<LabRun> afterVary(std::vector<Try>& done) {
-        for (const Try& t : done) tried_.push_back(t);
+        for (const Try& t : done)
+            tried_.push_back(t);
         if (absorb(done)) return finish();
         return refine();
     }
@@ -366,7 +385,8 @@ class LevelSearch {
     std::vector<LabRun> refine() {
         std::vector<Try> closer;
         std::set<std::tuple<size_t, float, float>> asked;
-        for (const Try& t : tried_) asked.insert({t.setup, t.shots.back().angleDegrees, t.shots.back().power});
+        for (const Try& t : tried_)
+            asked.insert({t.setup, t.shots.back().angleDegrees, t.shots.back().power});
         for (const Try& t : bestDistinct(tried_, kRefined, [](const Try& t) { return t.r.code == 0; })) {
             Try parent = t;
             parent.shots.pop_back();
@@ -389,7 +409,8 @@ class LevelSearch {
         parents_.clear();
         std::set<uint64_t> taken;
         std::set<size_t> present;
-        for (const Try& t : pool_) present.insert(t.setup);
+        for (const Try& t : pool_)
+            present.insert(t.setup);
         for (size_t setup : present) {
             if (present.size() < 2 || parents_.size() >= kBeam) break;
             std::vector<Try> mine;
@@ -460,8 +481,8 @@ class Progress {
         std::string bar(static_cast<size_t>(fill), '#');
         bar.resize(width, '.');
         char line[160];
-        std::snprintf(line, sizeof line, "\r[%s] %zu/%zu levels  %zu plays  %.0f s  ", bar.c_str(), levelsDone,
-                      levels_, plays, secs);
+        std::snprintf(line, sizeof line, "\r[%s] %zu/%zu levels  %zu plays  %.0f s  ", bar.c_str(),
+                      levelsDone, levels_, plays, secs);
         err_ << line << std::flush;
         if (levelsDone == levels_ && !ended_) {
             err_ << "\n";
@@ -518,7 +539,8 @@ bool parseLabSolveArgs(const std::vector<std::string>& args, LabSolveOptions& ou
         }
     }
     if (out.all && !out.levels.empty()) return error = "either levels or --all, not both", false;
-    if (!out.all && out.levels.empty()) return error = "which levels? (noctelle-lab solve LEVEL... or --all)", false;
+    if (!out.all && out.levels.empty())
+        return error = "which levels? (noctelle-lab solve LEVEL... or --all)", false;
     return true;
 }
 
@@ -543,7 +565,8 @@ std::vector<std::pair<std::string, std::string>> labListedLevels(const std::stri
     WorldTable* table = WorldTable::sharedWorldTable();
     for (int w = 0; w < table->getWorldsCount(); ++w) {
         WorldObject* world = table->getWorldAtIndex(w);
-        for (const std::string& level : world->levels()) out.emplace_back(level, world->getWorldXMLName());
+        for (const std::string& level : world->levels())
+            out.emplace_back(level, world->getWorldXMLName());
     }
     return out;
 }
@@ -560,7 +583,8 @@ bool solveLevels(const std::vector<std::string>& levels, const std::string& asse
         return false;
     }
     std::vector<std::unique_ptr<LevelSearch>> searches;
-    for (const std::string& l : levels) searches.push_back(std::make_unique<LevelSearch>(l));
+    for (const std::string& l : levels)
+        searches.push_back(std::make_unique<LevelSearch>(l));
 
     // A batch is the runs one search waits for; its results are gathered by position.
     struct Batch {
@@ -620,33 +644,37 @@ bool solveLevels(const std::vector<std::string>& levels, const std::string& asse
         }
         bar.update(finished, plays, "");
     }
-    for (auto& s : searches) out.push_back(std::move(s->solution()));
+    for (auto& s : searches)
+        out.push_back(std::move(s->solution()));
     return true;
 }
 
 std::string labSolutionJson(const LabLevelSolution& s) {
     std::ostringstream o;
     o << "{\"level\":" << jsonQuote(s.level) << ",\"world\":" << jsonQuote(s.world)
-      << ",\"playable\":" << (s.playable ? "true" : "false") << ",\"winnable\":" << (s.winnable ? "true" : "false")
-      << ",\"apples\":" << s.apples << ",\"fewestApples\":" << s.fewestApples << ",\"stars\":" << s.stars
+      << ",\"playable\":" << (s.playable ? "true" : "false")
+      << ",\"winnable\":" << (s.winnable ? "true" : "false") << ",\"apples\":" << s.apples
+      << ",\"fewestApples\":" << s.fewestApples << ",\"stars\":" << s.stars
       << ",\"threeStars\":" << (s.threeStarsReached() ? "true" : "false") << ",\"bestScore\":" << s.bestScore
-      << ",\"starThresholds\":[" << s.starThresholds[0] << "," << s.starThresholds[1] << "," << s.starThresholds[2]
-      << "],\"nuisances\":" << s.nuisances << ",\"mostDestroyed\":" << s.mostDestroyed << ",\"shots\":[";
+      << ",\"starThresholds\":[" << s.starThresholds[0] << "," << s.starThresholds[1] << ","
+      << s.starThresholds[2] << "],\"nuisances\":" << s.nuisances << ",\"mostDestroyed\":" << s.mostDestroyed
+      << ",\"shots\":[";
     for (size_t i = 0; i < s.shots.size(); ++i)
-        o << (i ? "," : "") << "[" << shortNumber(s.shots[i].angleDegrees) << "," << shortNumber(s.shots[i].power)
-          << "]";
+        o << (i ? "," : "") << "[" << shortNumber(s.shots[i].angleDegrees) << ","
+          << shortNumber(s.shots[i].power) << "]";
     o << "],\"throwers\":[";
     for (size_t i = 0; i < s.throwers.size(); ++i)
-        o << (i ? "," : "") << "[" << s.throwers[i].index << "," << shortNumber(s.throwers[i].angleDegrees) << ","
-          << shortNumber(s.throwers[i].power) << "]";
+        o << (i ? "," : "") << "[" << s.throwers[i].index << "," << shortNumber(s.throwers[i].angleDegrees)
+          << "," << shortNumber(s.throwers[i].power) << "]";
     o << "],\"endlessShots\":[";
     for (size_t i = 0; i < s.endlessShots.size(); ++i)
         o << (i ? "," : "") << "[" << shortNumber(s.endlessShots[i].angleDegrees) << ","
           << shortNumber(s.endlessShots[i].power) << "]";
     o << "],\"endlessThrowers\":[";
     for (size_t i = 0; i < s.endlessThrowers.size(); ++i)
-        o << (i ? "," : "") << "[" << s.endlessThrowers[i].index << "," << shortNumber(s.endlessThrowers[i].angleDegrees)
-          << "," << shortNumber(s.endlessThrowers[i].power) << "]";
+        o << (i ? "," : "") << "[" << s.endlessThrowers[i].index << ","
+          << shortNumber(s.endlessThrowers[i].angleDegrees) << "," << shortNumber(s.endlessThrowers[i].power)
+          << "]";
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.2f", s.seconds);
     o << "],\"seconds\":" << secs << ",\"plays\":" << s.plays << ",\"frames\":" << s.frames
@@ -667,18 +695,21 @@ int runLabSolve(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     const std::string assets = labAssetsFolder(o.assets);
     if (assets.empty()) {
-        err << "noctelle-lab: " << (o.assets.empty() ? "no assets folder found; use --assets DIR"
-                                                     : "--assets " + o.assets + " is not a folder")
+        err << "noctelle-lab: "
+            << (o.assets.empty() ? "no assets folder found; use --assets DIR"
+                                 : "--assets " + o.assets + " is not a folder")
             << "\n";
         return 2;
     }
     const auto listed = labListedLevels(assets);
     std::map<std::string, std::string> worldOf;
-    for (const auto& l : listed) worldOf.emplace(l.first, l.second);
+    for (const auto& l : listed)
+        worldOf.emplace(l.first, l.second);
     std::vector<std::string> levels = o.levels;
     if (o.all) {
         levels.clear();
-        for (const auto& l : listed) levels.push_back(l.first);
+        for (const auto& l : listed)
+            levels.push_back(l.first);
         if (levels.empty()) {
             err << "noctelle-lab: the worlds list of " << assets << " names no level\n";
             return 1;
@@ -707,20 +738,22 @@ int runLabSolve(const std::vector<std::string>& args, std::ostream& out, std::os
         if (s.playable && !s.threeStarsReached()) shortOfThree.push_back(s.level);
         if (!o.plotDir.empty() && s.playable) {
             const std::string png =
-                (std::filesystem::path(o.plotDir) / (std::filesystem::path(s.level).stem().string() + ".png")).string();
+                (std::filesystem::path(o.plotDir) / (std::filesystem::path(s.level).stem().string() + ".png"))
+                    .string();
             std::string perr;
             if (!plotShotMap(s, assets + "/BradBunR.ttf", png, perr)) err << "noctelle-lab: " << perr << "\n";
         }
     }
     if (o.json) {
         out << "[";
-        for (size_t i = 0; i < solutions.size(); ++i) out << (i ? ",\n " : "") << labSolutionJson(solutions[i]);
+        for (size_t i = 0; i < solutions.size(); ++i)
+            out << (i ? ",\n " : "") << labSolutionJson(solutions[i]);
         out << "]\n";
         return code;
     }
     char line[512];
-    std::snprintf(line, sizeof line, "%-14s %-4s %-7s %-5s %-7s %-8s %-6s %s\n", "level", "won", "apples", "stars",
-                  "score", "seconds", "plays", "sequence");
+    std::snprintf(line, sizeof line, "%-14s %-4s %-7s %-5s %-7s %-8s %-6s %s\n", "level", "won", "apples",
+                  "stars", "score", "seconds", "plays", "sequence");
     out << line;
     for (const LabLevelSolution& s : solutions) {
         if (!s.playable) {
@@ -729,11 +762,10 @@ int runLabSolve(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         const std::string apples = std::to_string(s.fewestApples) + "/" + std::to_string(s.apples);
         std::snprintf(line, sizeof line, "%-14s %-4s %-7s %-5d %-7d %-8.1f %-6d ", s.level.c_str(),
-                      s.winnable ? "yes" : "no", s.winnable ? apples.c_str() : "-", s.stars, s.bestScore, s.seconds,
-                      s.plays);
+                      s.winnable ? "yes" : "no", s.winnable ? apples.c_str() : "-", s.stars, s.bestScore,
+                      s.seconds, s.plays);
         out << line;
-        if (!s.winnable)
-            out << "(best: " << s.mostDestroyed << " of " << s.nuisances << " nuisances) ";
+        if (!s.winnable) out << "(best: " << s.mostDestroyed << " of " << s.nuisances << " nuisances) ";
         out << sequenceText(s.throwers, s.shots) << "\n";
         if (!s.endlessShots.empty())
             out << "    every nuisance gone but the level never ends after: "
@@ -748,18 +780,20 @@ int runLabSolve(const std::vector<std::string>& args, std::ostream& out, std::os
         busy += s.seconds;
         frames += s.frames;
     }
-    std::snprintf(line, sizeof line,
-                  "%zu levels, %zu winnable, %.1f s on %d workers; %zu plays, %llu frames, %.0f times real time "
-                  "per worker, level openings included\n",
-                  solutions.size(), won, wall,
-                  o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), plays,
-                  static_cast<unsigned long long>(frames), busy > 0 ? static_cast<double>(frames) / busy / 60.0 : 0.0);
+    std::snprintf(
+        line, sizeof line,
+        "%zu levels, %zu winnable, %.1f s on %d workers; %zu plays, %llu frames, %.0f times real time "
+        "per worker, level openings included\n",
+        solutions.size(), won, wall,
+        o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), plays,
+        static_cast<unsigned long long>(frames), busy > 0 ? static_cast<double>(frames) / busy / 60.0 : 0.0);
     out << line;
     if (shortOfThree.empty()) {
         out << "three stars reached on every level\n";
     } else {
         out << "three stars not reached:";
-        for (const std::string& l : shortOfThree) out << " " << l;
+        for (const std::string& l : shortOfThree)
+            out << " " << l;
         out << "\n";
     }
     return code;

@@ -58,8 +58,8 @@ struct LabLevelSolution {
     // of the level or the game worth a look); empty when none was met.
     std::vector<LabShot> endlessShots;
     std::vector<LabThrower> endlessThrowers;
-    double seconds = 0; // worker time spent on the level
-    int plays = 0;      // runs played
+    double seconds = 0;  // worker time spent on the level
+    int plays = 0;       // runs played
     uint64_t frames = 0; // frames they simulated
     LabShotMap map;
     bool threeStarsReached() const { return winnable && stars >= 3; }

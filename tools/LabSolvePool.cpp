@@ -135,7 +135,8 @@ const long long kMaxList = 100000;
 std::vector<float> thin(const std::vector<float>& v, size_t n) {
     if (v.size() <= n || n < 2) return v;
     std::vector<float> o;
-    for (size_t i = 0; i < n; ++i) o.push_back(v[(i * (v.size() - 1) + (n - 1) / 2) / (n - 1)]);
+    for (size_t i = 0; i < n; ++i)
+        o.push_back(v[(i * (v.size() - 1) + (n - 1) / 2) / (n - 1)]);
     return o;
 }
 
@@ -157,7 +158,8 @@ class StartWatcher : public LabWatcher {
 
 void mix(uint64_t& h, const void* p, size_t n) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ b[i]) * 1099511628211ull;
 }
 
 bool writeAll(int fd, const std::string& s) {
@@ -176,7 +178,8 @@ bool writeAll(int fd, const std::string& s) {
 LabLevelFacts readLevelFacts(GameScene& level) {
     LabLevelFacts f;
     f.projectileCount = level.ProjectileCount;
-    for (int i = 0; i < 3; ++i) f.starThresholds[i] = level.StarThresholds[i];
+    for (int i = 0; i < 3; ++i)
+        f.starThresholds[i] = level.StarThresholds[i];
     f.nuisances = static_cast<int>(level.NuisanceIndexes.size());
     f.throwsRight = level.ProjectileRight;
     for (size_t i = 0; i < level.Elements.size(); ++i) {
@@ -227,7 +230,8 @@ uint64_t hashBodies(const std::vector<LabBody>& bodies) {
 
 void measureChange(const std::vector<LabBody>& start, const std::vector<LabBody>& end, LabRunResult& r) {
     std::map<int, const LabBody*> before;
-    for (const LabBody& b : start) before[b.index] = &b;
+    for (const LabBody& b : start)
+        before[b.index] = &b;
     uint64_t h = 1469598103934665603ull;
     r.changed = 0;
     r.damage = 0.f;
@@ -257,7 +261,8 @@ std::string encodeRun(uint64_t id, const LabRun& run) {
     for (const LabThrower& t : run.throwers)
         s += " " + std::to_string(t.index) + " " + num(t.angleDegrees) + " " + num(t.power);
     s += " " + std::to_string(run.shots.size());
-    for (const LabShot& shot : run.shots) s += " " + num(shot.angleDegrees) + " " + num(shot.power);
+    for (const LabShot& shot : run.shots)
+        s += " " + num(shot.angleDegrees) + " " + num(shot.power);
     return s;
 }
 
@@ -285,22 +290,25 @@ bool decodeRun(const std::string& line, uint64_t& id, LabRun& run) {
 
 std::string encodeRunResult(uint64_t id, const LabRunResult& r) {
     std::ostringstream o;
-    o << "RES " << id << " " << r.code << " " << r.won << " " << r.ended << " " << r.appleWaits << " " << r.endless
-      << " " << r.stars << " "
-      << r.score << " " << r.shotsUsed << " " << r.shotsFired << " " << r.nuisancesLeft << " " << r.frames << " "
-      << r.stateHash << " " << r.worldHash << " " << r.changed << " " << num(r.damage) << " "
-      << num(static_cast<float>(r.seconds)) << " " << r.destroyed.size();
-    for (int d : r.destroyed) o << " " << d;
+    o << "RES " << id << " " << r.code << " " << r.won << " " << r.ended << " " << r.appleWaits << " "
+      << r.endless << " " << r.stars << " " << r.score << " " << r.shotsUsed << " " << r.shotsFired << " "
+      << r.nuisancesLeft << " " << r.frames << " " << r.stateHash << " " << r.worldHash << " " << r.changed
+      << " " << num(r.damage) << " " << num(static_cast<float>(r.seconds)) << " " << r.destroyed.size();
+    for (int d : r.destroyed)
+        o << " " << d;
     o << " " << r.caught.size();
-    for (int c : r.caught) o << " " << c;
+    for (int c : r.caught)
+        o << " " << c;
     const LabLevelFacts& f = r.facts;
     o << " " << f.projectileCount << " " << f.starThresholds[0] << " " << f.starThresholds[1] << " "
       << f.starThresholds[2] << " " << f.nuisances << " " << f.throwsRight << " " << f.throwers.size();
     for (const LabThrowerNotches& n : f.throwers) {
         o << " " << n.index << " " << n.angles.size();
-        for (float a : n.angles) o << " " << num(a);
+        for (float a : n.angles)
+            o << " " << num(a);
         o << " " << n.powers.size();
-        for (float p : n.powers) o << " " << num(p);
+        for (float p : n.powers)
+            o << " " << num(p);
     }
     o << " " << escape(r.error);
     return o.str();
@@ -313,10 +321,11 @@ bool decodeRunResult(const std::string& line, uint64_t& id, LabRunResult& r) {
     size_t n = 0;
     const long long kBig = 1ll << 40;
     if (!t.word(head) || head != "RES" || !t.u64(id) || !t.number(r.code, 0, 3) || !t.flag(r.won) ||
-        !t.flag(r.ended) || !t.flag(r.appleWaits) || !t.flag(r.endless) || !t.number(r.stars, 0, 3) || !t.number(r.score, -kBig, kBig) ||
-        !t.number(r.shotsUsed, 0, kBig) || !t.number(r.shotsFired, 0, kBig) || !t.number(r.nuisancesLeft, 0, kBig) ||
-        !t.u64(r.frames) || !t.u64(r.stateHash) || !t.u64(r.worldHash) || !t.number(r.changed, 0, kBig) ||
-        !t.real(r.damage) || !t.real(r.seconds) || !t.number(n, 0, kMaxList))
+        !t.flag(r.ended) || !t.flag(r.appleWaits) || !t.flag(r.endless) || !t.number(r.stars, 0, 3) ||
+        !t.number(r.score, -kBig, kBig) || !t.number(r.shotsUsed, 0, kBig) ||
+        !t.number(r.shotsFired, 0, kBig) || !t.number(r.nuisancesLeft, 0, kBig) || !t.u64(r.frames) ||
+        !t.u64(r.stateHash) || !t.u64(r.worldHash) || !t.number(r.changed, 0, kBig) || !t.real(r.damage) ||
+        !t.real(r.seconds) || !t.number(n, 0, kMaxList))
         return false;
     for (size_t i = 0; i < n; ++i) {
         int d;
@@ -410,7 +419,8 @@ int runLabSolveWorker(int in, int out, const std::string& assets) {
 }
 
 LabSolvePool::~LabSolvePool() {
-    for (Worker& w : workers_) stop(w);
+    for (Worker& w : workers_)
+        stop(w);
 }
 
 bool LabSolvePool::spawn(Worker& w) {
@@ -491,7 +501,9 @@ bool LabSolvePool::start(int workers, const std::string& assets, std::string& er
     return true;
 }
 
-void LabSolvePool::submit(uint64_t id, const LabRun& run) { queue_.emplace_back(id, run); }
+void LabSolvePool::submit(uint64_t id, const LabRun& run) {
+    queue_.emplace_back(id, run);
+}
 
 void LabSolvePool::feed(Worker& w) {
     while (w.pid > 0 && w.busy.size() < kInFlight && !queue_.empty()) {

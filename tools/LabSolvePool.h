@@ -50,7 +50,7 @@ struct LabRunResult {
     uint64_t worldHash = 0;
     int changed = 0;
     float damage = 0.f;
-    double seconds = 0;     // wall time the worker spent on it
+    double seconds = 0; // wall time the worker spent on it
     std::vector<int> destroyed;
     std::vector<int> caught; // accessories (throwers, warps) that caught an apple, by index
     LabLevelFacts facts;     // only when asked for

@@ -12,8 +12,9 @@ namespace noctelle {
 PlotCanvas::PlotCanvas(int width, int height, PlotColor background)
     : width_(std::max(1, width)), height_(std::max(1, height)) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface_) SDL_FillRect(surface_, nullptr, SDL_MapRGBA(surface_->format, background.r, background.g,
-                                                              background.b, background.a));
+    if (surface_)
+        SDL_FillRect(surface_, nullptr,
+                     SDL_MapRGBA(surface_->format, background.r, background.g, background.b, background.a));
 }
 
 PlotCanvas::~PlotCanvas() {
@@ -64,12 +65,15 @@ void PlotCanvas::fillRect(int x, int y, int w, int h, PlotColor c) {
     const int x0 = std::max(0, x), y0 = std::max(0, y);
     const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     for (int j = y0; j < y1; ++j)
-        for (int i = x0; i < x1; ++i) blend(i, j, c, 1.f);
+        for (int i = x0; i < x1; ++i)
+            blend(i, j, c, 1.f);
 }
 
 void PlotCanvas::disc(float cx, float cy, float radius, PlotColor c) {
-    const int x0 = static_cast<int>(std::floor(cx - radius - 1)), x1 = static_cast<int>(std::ceil(cx + radius + 1));
-    const int y0 = static_cast<int>(std::floor(cy - radius - 1)), y1 = static_cast<int>(std::ceil(cy + radius + 1));
+    const int x0 = static_cast<int>(std::floor(cx - radius - 1)),
+              x1 = static_cast<int>(std::ceil(cx + radius + 1));
+    const int y0 = static_cast<int>(std::floor(cy - radius - 1)),
+              y1 = static_cast<int>(std::ceil(cy + radius + 1));
     for (int j = y0; j <= y1; ++j)
         for (int i = x0; i <= x1; ++i) {
             const float d = std::hypot(i + 0.5f - cx, j + 0.5f - cy);
@@ -132,7 +136,8 @@ PlotColor PlotCanvas::pixel(int x, int y) const {
 
 bool PlotCanvas::savePng(const std::string& path, std::string& error) const {
     if (!surface_) return error = "no picture to save", false;
-    if (IMG_SavePNG(surface_, path.c_str()) != 0) return error = "cannot write " + path + ": " + IMG_GetError(), false;
+    if (IMG_SavePNG(surface_, path.c_str()) != 0)
+        return error = "cannot write " + path + ": " + IMG_GetError(), false;
     return true;
 }
 

@@ -48,7 +48,8 @@ bool plotShotMap(const LabLevelSolution& s, const std::string& fontFile, const s
                  std::string& error) {
     const LabShotMap& m = s.map;
     const size_t cols = m.angles.size(), rows = m.powers.size();
-    if (cols < 2 || rows < 2 || m.cells.size() != cols * rows) return error = s.level + " has no first-shot map", false;
+    if (cols < 2 || rows < 2 || m.cells.size() != cols * rows)
+        return error = s.level + " has no first-shot map", false;
 
     const int cw = std::max(8, 736 / static_cast<int>(cols)), ch = std::max(8, 374 / static_cast<int>(rows));
     const int left = 78, top = 78, right = 270, bottom = 70;
@@ -61,15 +62,15 @@ bool plotShotMap(const LabLevelSolution& s, const std::string& fontFile, const s
     c.text(s.level + ": the first shot", left, 12, 24, kInk);
     std::string found;
     if (s.winnable)
-        found = "won with " + std::to_string(s.fewestApples) + " of " + std::to_string(s.apples) + " apples, " +
-                std::to_string(s.stars) + (s.stars == 1 ? " star, " : " stars, ") + std::to_string(s.bestScore) +
-                " points";
+        found = "won with " + std::to_string(s.fewestApples) + " of " + std::to_string(s.apples) +
+                " apples, " + std::to_string(s.stars) + (s.stars == 1 ? " star, " : " stars, ") +
+                std::to_string(s.bestScore) + " points";
     else
         found = "not won: at best " + std::to_string(s.mostDestroyed) + " of " + std::to_string(s.nuisances) +
                 " nuisances with " + std::to_string(s.apples) + " apples";
     for (const LabThrower& t : s.throwers)
-        found += "; thrower " + std::to_string(t.index) + " at " + fmt("%g", t.angleDegrees) + " deg, power " +
-                 fmt("%g", t.power);
+        found += "; thrower " + std::to_string(t.index) + " at " + fmt("%g", t.angleDegrees) +
+                 " deg, power " + fmt("%g", t.power);
     if (!s.throwers.empty()) found += " (the map: throwers as the level sets them)";
     c.text(found, left, 44, 16, kFaint);
 
@@ -121,7 +122,8 @@ bool plotShotMap(const LabLevelSolution& s, const std::string& fontFile, const s
     if (m.nuisances > 1) {
         // Every count up to six, else the first, the middle and the last.
         std::vector<int> ks;
-        for (int k = m.nuisances - 1; k >= 1; --k) ks.push_back(k);
+        for (int k = m.nuisances - 1; k >= 1; --k)
+            ks.push_back(k);
         if (ks.size() > 6) ks = {ks.front(), ks[ks.size() / 2], ks.back()};
         for (int k : ks)
             swatch(destroyedColor(k, m.nuisances),
@@ -129,13 +131,15 @@ bool plotShotMap(const LabLevelSolution& s, const std::string& fontFile, const s
     }
     swatch(kNothing, "none destroyed: apple lost");
     bool failed = false;
-    for (const LabShotMap::Cell& cell : m.cells) failed = failed || !cell.played;
+    for (const LabShotMap::Cell& cell : m.cells)
+        failed = failed || !cell.played;
     if (failed) swatch(kFailed, "could not be played");
     if (!s.shots.empty()) {
         ly += 6;
         c.ring(lx + 11, ly + 8, 8.f, 4.f, PlotColor{0, 0, 0, 200});
         c.ring(lx + 11, ly + 8, 8.f, 2.f, kInk);
-        c.text(s.winnable ? "first shot of the win found" : "first shot of the best try", lx + 32, ly - 1, 15, kInk);
+        c.text(s.winnable ? "first shot of the win found" : "first shot of the best try", lx + 32, ly - 1, 15,
+               kInk);
     }
     return c.savePng(pngPath, error);
 }

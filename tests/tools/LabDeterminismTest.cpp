@@ -13,7 +13,9 @@
 namespace noctelle {
 namespace {
 
-std::string playAssets() { return std::string(NOCTELLE_FIXTURES) + "/game/play"; }
+std::string playAssets() {
+    return std::string(NOCTELLE_FIXTURES) + "/game/play";
+}
 
 TEST(LabGame, SameLevelAndShotsGiveTheSameRunBitForBit) {
     struct Case {
@@ -33,11 +35,13 @@ TEST(LabGame, SameLevelAndShotsGiveTheSameRunBitForBit) {
     // levels, and one of them on a worker's very first play.
     const int kRepeats = 3;
     for (int r = 0; r < kRepeats; ++r)
-        for (size_t c = 0; c < cases.size(); ++c) pool.submit(r * cases.size() + c, cases[c].run);
+        for (size_t c = 0; c < cases.size(); ++c)
+            pool.submit(r * cases.size() + c, cases[c].run);
     std::map<uint64_t, LabRunResult> results;
     std::vector<std::pair<uint64_t, LabRunResult>> done;
     while (pool.collect(done)) {
-        for (auto& d : done) results[d.first] = d.second;
+        for (auto& d : done)
+            results[d.first] = d.second;
         done.clear();
     }
     ASSERT_EQ(results.size(), kRepeats * cases.size());

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string playAssets() { return std::string(NOCTELLE_FIXTURES) + "/game/play"; }
+std::string playAssets() {
+    return std::string(NOCTELLE_FIXTURES) + "/game/play";
+}
 
 int render(const std::string& args) {
     const std::string cmd = std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab render " + args + " --assets '" +
@@ -33,7 +35,9 @@ struct Picture {
         if (s) SDL_FreeSurface(s);
     }
     // Pixels, origin top-left, as R, G, B.
-    const Uint8* at(int x, int y) const { return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4; }
+    const Uint8* at(int x, int y) const {
+        return static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    }
     // Pixels of exactly this colour in the picture.
     int count(Uint8 r, Uint8 g, Uint8 b) const {
         int n = 0;
@@ -66,7 +70,8 @@ TEST(LabRender, WholeWideLevelWithEachShotsPathInItsColour) {
     // Outside the paths the picture is the same level.
     int same = 0;
     for (int y = 0; y < a.s->h; y += 7)
-        for (int x = 0; x < a.s->w; x += 7) same += std::memcmp(a.at(x, y), b.at(x, y), 3) == 0;
+        for (int x = 0; x < a.s->w; x += 7)
+            same += std::memcmp(a.at(x, y), b.at(x, y), 3) == 0;
     EXPECT_GT(same, (a.s->w / 7) * (a.s->h / 7) * 9 / 10);
 }
 
@@ -74,7 +79,7 @@ TEST(LabRender, NothingIsWrittenForAMissingLevelOrABadArgument) {
     const std::string out = ::testing::TempDir() + "/lab-render-none.png";
     std::remove(out.c_str());
     EXPECT_EQ(render("missing.xml -o '" + out + "'"), 1);
-    EXPECT_EQ(render("win.xml"), 2);                        // no -o
+    EXPECT_EQ(render("win.xml"), 2); // no -o
     EXPECT_EQ(render("win.xml -o '" + out + "' --shot 20"), 2);
     EXPECT_EQ(render("win.xml -o"), 2);
     FILE* f = std::fopen(out.c_str(), "rb");

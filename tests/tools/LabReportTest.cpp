@@ -29,7 +29,8 @@ LabLevelSolution solved(const std::string& level, bool won, int stars) {
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -47,7 +48,8 @@ TEST(LabReport, PageSummarisesThePackAndGivesEachLevelItsCard) {
         levels[i].heatmap = i == 2 ? "" : "levels/" + s[i].level + "_first_shot.png";
     }
     levels[2].problems = {"element elem_x.xml: no such file"};
-    const std::string page = labReportHtml(levels, {"locale/fr/localizable.strings: key \"a\" missing"}, 12.0);
+    const std::string page =
+        labReportHtml(levels, {"locale/fr/localizable.strings: key \"a\" missing"}, 12.0);
 
     EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(page.find("</html>"), std::string::npos);
@@ -68,8 +70,10 @@ TEST(LabReport, PageSummarisesThePackAndGivesEachLevelItsCard) {
     // Cards: one each, with their pictures, their replay line and their problems.
     EXPECT_EQ(count(page, "class=\"card"), 4u);
     EXPECT_EQ(count(page, "<img"), 7u);
-    EXPECT_NE(page.find("noctelle-lab play A_02.xml --thrower 7,90,4 --shot 30,4.5 --shot 5,5"), std::string::npos);
-    EXPECT_NE(page.find("never ends after:</div><code>noctelle-lab play B_01.xml --shot 45,5"), std::string::npos);
+    EXPECT_NE(page.find("noctelle-lab play A_02.xml --thrower 7,90,4 --shot 30,4.5 --shot 5,5"),
+              std::string::npos);
+    EXPECT_NE(page.find("never ends after:</div><code>noctelle-lab play B_01.xml --shot 45,5"),
+              std::string::npos);
     EXPECT_NE(page.find("<li>element elem_x.xml: no such file</li>"), std::string::npos);
     EXPECT_NE(page.find("key &quot;a&quot; missing"), std::string::npos);
     // Names from the content never become markup.
@@ -78,8 +82,12 @@ TEST(LabReport, PageSummarisesThePackAndGivesEachLevelItsCard) {
 }
 
 TEST(LabReport, BadArgumentsAreRefused) {
-    const std::vector<std::vector<std::string>> bad = {
-        {}, {"-o"}, {"-o", ""}, {"-o", "out", "--jobs", "0"}, {"-o", "out", "extra"}, {"-o", "out", "--fast"}};
+    const std::vector<std::vector<std::string>> bad = {{},
+                                                       {"-o"},
+                                                       {"-o", ""},
+                                                       {"-o", "out", "--jobs", "0"},
+                                                       {"-o", "out", "extra"},
+                                                       {"-o", "out", "--fast"}};
     for (const auto& args : bad) {
         LabReportOptions o;
         std::string error;

@@ -79,18 +79,19 @@ TEST(LabSolvePool, CutGarbledOrPaddedLinesAreRefused) {
         "",
         "RUN",
         goodRun.substr(0, goodRun.size() - 2), // the last number cut off
-        goodRun + " 7",                         // one too many
-        "RES 1 win.xml 0 0 1 20 2",             // another kind of line
+        goodRun + " 7",                        // one too many
+        "RES 1 win.xml 0 0 1 20 2",            // another kind of line
         "RUN -1 win.xml 0 0 1 20 2",
-        "RUN 1 win.xml 2 0 1 20 2",             // a flag that is not 0 or 1
+        "RUN 1 win.xml 2 0 1 20 2", // a flag that is not 0 or 1
         "RUN 1 win.xml 0 0 1 nan 2",
         "RUN 1 win.xml 0 0 1 20 inf",
-        "RUN 1 win.xml 0 0 99999999999 20 2",   // an absurd count
-        "RUN 1 win.xml 0 1 -3 0 2 0",           // a negative element index
-        "RUN 1 %G1.xml 0 0 0",                  // a broken escape
+        "RUN 1 win.xml 0 0 99999999999 20 2", // an absurd count
+        "RUN 1 win.xml 0 1 -3 0 2 0",         // a negative element index
+        "RUN 1 %G1.xml 0 0 0",                // a broken escape
         "RUN 1 a%4 0 0 0",
     };
-    for (const std::string& line : badRuns) EXPECT_FALSE(decodeRun(line, id, r)) << "'" << line << "'";
+    for (const std::string& line : badRuns)
+        EXPECT_FALSE(decodeRun(line, id, r)) << "'" << line << "'";
 
     const std::string badResults[] = {
         "",
@@ -99,7 +100,8 @@ TEST(LabSolvePool, CutGarbledOrPaddedLinesAreRefused) {
         "RES 1 7" + goodResult.substr(goodResult.find(' ', 4) + 2), // an unknown code
         "RES x" + goodResult.substr(5),
     };
-    for (const std::string& line : badResults) EXPECT_FALSE(decodeRunResult(line, id, res)) << "'" << line << "'";
+    for (const std::string& line : badResults)
+        EXPECT_FALSE(decodeRunResult(line, id, res)) << "'" << line << "'";
 }
 
 } // namespace

@@ -15,12 +15,16 @@
 namespace noctelle {
 namespace {
 
-std::string playAssets() { return std::string(NOCTELLE_FIXTURES) + "/game/play"; }
+std::string playAssets() {
+    return std::string(NOCTELLE_FIXTURES) + "/game/play";
+}
 
 std::string playArgs(const LabLevelSolution& s) {
     std::ostringstream o;
-    for (const LabThrower& t : s.throwers) o << " --thrower " << t.index << "," << t.angleDegrees << "," << t.power;
-    for (const LabShot& shot : s.shots) o << " --shot " << shot.angleDegrees << "," << shot.power;
+    for (const LabThrower& t : s.throwers)
+        o << " --thrower " << t.index << "," << t.angleDegrees << "," << t.power;
+    for (const LabShot& shot : s.shots)
+        o << " --shot " << shot.angleDegrees << "," << shot.power;
     return o.str();
 }
 
@@ -39,7 +43,8 @@ std::string play(const std::string& args) {
 TEST(LabSolve, FindsWinsThatPlayReplaysAndSaysWhatCannotBePlayed) {
     std::vector<LabLevelSolution> found;
     std::ostringstream err;
-    ASSERT_TRUE(solveLevels({"win.xml", "bank.xml", "missing.xml"}, playAssets(), 4, found, err, false)) << err.str();
+    ASSERT_TRUE(solveLevels({"win.xml", "bank.xml", "missing.xml"}, playAssets(), 4, found, err, false))
+        << err.str();
     ASSERT_EQ(found.size(), 3u);
 
     for (int i : {0, 1}) {
@@ -87,11 +92,11 @@ TEST(LabSolve, FindsWinsThatPlayReplaysAndSaysWhatCannotBePlayed) {
 
 TEST(LabSolve, BadArgumentsAreRefused) {
     const std::vector<std::vector<std::string>> bad = {
-        {},                              // no level
-        {"--all", "M01_01.xml"},         // both
+        {},                      // no level
+        {"--all", "M01_01.xml"}, // both
         {"--jobs", "0", "--all"},
         {"--jobs", "many", "--all"},
-        {"--all", "--plot"},             // no folder
+        {"--all", "--plot"}, // no folder
         {"--all", "--assets"},
         {"--all", "--deep"},
     };
@@ -103,7 +108,8 @@ TEST(LabSolve, BadArgumentsAreRefused) {
     }
     LabSolveOptions o;
     std::string error;
-    ASSERT_TRUE(parseLabSolveArgs({"a.xml", "b.xml", "--jobs", "2", "--json", "--plot", "out"}, o, error)) << error;
+    ASSERT_TRUE(parseLabSolveArgs({"a.xml", "b.xml", "--jobs", "2", "--json", "--plot", "out"}, o, error))
+        << error;
     EXPECT_EQ(o.levels, (std::vector<std::string>{"a.xml", "b.xml"}));
     EXPECT_EQ(o.jobs, 2);
     EXPECT_TRUE(o.json);

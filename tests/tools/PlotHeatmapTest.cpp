@@ -36,8 +36,10 @@ TEST(PlotHeatmap, CellsSitAtTheirAngleAndPowerWithTheChosenShotRinged) {
     s.nuisances = 2;
     s.shots = {{60.f, 4.f}};
     LabShotMap& m = s.map;
-    for (int a = 0; a <= 90; a += 2) m.angles.push_back(static_cast<float>(a));
-    for (int p = 0; p <= 16; ++p) m.powers.push_back(1.f + 0.25f * p);
+    for (int a = 0; a <= 90; a += 2)
+        m.angles.push_back(static_cast<float>(a));
+    for (int p = 0; p <= 16; ++p)
+        m.powers.push_back(1.f + 0.25f * p);
     m.nuisances = 2;
     // Wins for steep strong shots, one nuisance for steep weak ones, nothing for flat ones.
     for (float a : m.angles)
