@@ -217,6 +217,12 @@ void GameScene::startTriggerEffect(GameElement* trigger) {
 
 void GameScene::updateElementPosition(GameElement* element, float dt) {
     if (!element || !element->getBody()) return;
+    // A destroyed element is parked far from its goal and plays no more; moving it back would
+    // hold the end of the level until it got there.
+    if (element->getGEIsDestroyed()) {
+        element->setGEGoalPosReached(true);
+        return;
+    }
     b2Body* b = element->getBody();
     eng::Vec2 g = element->getGEGoalPos();
     float goalAngle = element->getGEGoalAngle();
@@ -252,7 +258,12 @@ void GameScene::updateElementPosition(GameElement* element, float dt) {
     if (std::fabs(a - goalAngle) < 0.001f) a = goalAngle;
 
     b->SetTransform(b2Vec2(x / kPixelsPerMeter, y / kPixelsPerMeter), a);
-    if (x == g.x && y == g.y && (a == goalAngle || goalAngle == kUnset)) element->setGEGoalPosReached(true);
+    // An axis with no speed is done: a rider knocked aside on it would otherwise wait for ever
+    // a few pixels from its goal, and with it the end of the level.
+    const bool xDone = x == g.x || element->getGEMoveSpeedX() == 0.f;
+    const bool yDone = y == g.y || element->getGEMoveSpeedY() == 0.f;
+    const bool aDone = goalAngle == kUnset || a == goalAngle || element->getGERotateSpeed() == 0.f;
+    if (xDone && yDone && aDone) element->setGEGoalPosReached(true);
 }
 
 bool GameScene::checkOverlap(GameElement* a, GameElement* b) const {

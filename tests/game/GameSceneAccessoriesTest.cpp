@@ -167,6 +167,32 @@ TEST_F(GameSceneAccessories, TriggerMovesThePlatformAndWhatStandsOnItIn120Frames
     EXPECT_EQ(s->MobileSoundId, -1);
 }
 
+// A rider knocked sideways while its platform rises must not hold the level for ever: an axis
+// it has no speed on counts as reached; and a rider destroyed on the way stops at once.
+TEST_F(GameSceneAccessories, RiderKnockedOffItsGoalOrDestroyedStillArrives) {
+    for (bool destroy : {false, true}) {
+        GameScene* s = open("trigger_platform.xml");
+        ASSERT_NE(s, nullptr);
+        GameElement* platform = first(GETypeMobile);
+        GameElement* rider = element(s->NuisanceIndexes.at(0));
+        frames(30);
+        throwApple(b2Vec2(2.f, 0.f));
+        ASSERT_GT(framesUntil([&] { return !platform->getGEGoalPosReached(); }, 120), 0);
+        ASSERT_EQ(rider->getGEMoveSpeedX(), 0.f);
+        if (destroy) {
+            s->destroyElem(rider->getTag());
+            frames(1);
+            EXPECT_TRUE(rider->getGEGoalPosReached());
+            continue;
+        }
+        b2Body* b = rider->getBody();
+        b->SetTransform(b2Vec2(b->GetPosition().x + 4.f / 140.f, b->GetPosition().y), b->GetAngle());
+        ASSERT_GT(framesUntil([&] { return platform->getGEGoalPosReached(); }, 200), 0);
+        frames(1);
+        EXPECT_TRUE(rider->getGEGoalPosReached());
+    }
+}
+
 TEST_F(GameSceneAccessories, TriggerIgnoresTouchesWhileThePlatformTravelsAndEachAppleOnce) {
     GameScene* s = open("trigger_platform.xml");
     ASSERT_NE(s, nullptr);
