@@ -1,0 +1,76 @@
+// An element file on any bytes, built the way a level builds its elements: a small level over
+// the sim fixture set places it as a nuisance (the win condition then depends on it), as a
+// trigger's output and as a decor picture; the level goes on stage, an apple is thrown at it and
+// the level plays for a second and a half. What a bad element file does to the scene shows here.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "content/ContentPaths.h"
+#include "engine/Scene.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+
+using namespace noctelle;
+
+namespace {
+
+const char kLevel[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Level>
+  <Name>element</Name>
+  <ProjectileCount>2</ProjectileCount>
+  <ElemList>
+    <Elem><ElemXML>owl.xml</ElemXML><Type>1</Type><PosX>88</PosX><PosY>200</PosY></Elem>
+    <Elem><ElemXML>fuzz.xml</ElemXML><Type>3</Type><PosX>400</PosX><PosY>200</PosY><ElemIndex>1</ElemIndex></Elem>
+    <Elem><ElemXML>trigger.xml</ElemXML><Type>9</Type><PosX>600</PosX><PosY>120</PosY><Output>1</Output></Elem>
+    <Elem><ElemXML>fuzz.xml</ElemXML><Type>4</Type><PosX>700</PosX><PosY>300</PosY></Elem>
+    <Elem><ElemXML>ground.xml</ElemXML><Type>5</Type><PosX>500</PosX><PosY>20</PosY></Elem>
+  </ElemList>
+</Level>
+)";
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i) eng::Director::instance().step(1.f / 60.f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::FuzzWorld world("game/sim");
+    static bool ready = [] {
+        if (std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) != 0) std::abort();
+        world.write(downloadedLevelPath("element.xml"), reinterpret_cast<const uint8_t*>(kLevel), sizeof kLevel - 1);
+        return true;
+    }();
+    (void)ready;
+    world.write(elementFilePath("fuzz.xml"), data, size);
+
+    Singleton* state = Singleton::getInstance();
+    state->setGameMode(GameModeNormal);
+    state->setLevelXML("element.xml");
+    {
+        eng::Ptr<GameScene> level(GameScene::create());
+        if (level) {
+            eng::Scene* scene = eng::Scene::create();
+            scene->addChild(level.get());
+            eng::Director::instance().runWithScene(scene);
+            frames(5);
+            int apple = level->ProjectileIndex;
+            if (apple >= 0 && size_t(apple) < level->Elements.size() && level->ProjectileReady) {
+                GameElement* a = level->Elements[size_t(apple)].get();
+                if (b2Body* body = a->getBody()) {
+                    body->SetType(b2_dynamicBody);
+                    body->SetLinearVelocity(b2Vec2(9.f, 1.f));
+                    a->setGEHasBeenShot(true);
+                    level->ShotsUsed += 1;
+                    level->ProjectileReady = false;
+                    level->TimerRunning = true;
+                }
+            }
+            frames(90);
+        }
+    }
+    fuzz::FuzzWorld::resetGame();
+    return 0;
+}
