@@ -15,6 +15,7 @@
 #include "content/WorldObject.h"
 #include "content/WorldReader.h"
 #include "content/WorldTable.h"
+#include "engine/AutoreleasePool.h"
 #include "engine/FileUtils.h"
 
 namespace {
@@ -67,6 +68,7 @@ std::vector<std::string> shippedLevels() {
     for (int i = 0; i < table->getWorldsCount(); ++i)
         for (const std::string& l : table->getWorldAtIndex(i)->levels()) levels.push_back(l);
     noctelle::WorldTable::end();
+    eng::AutoreleasePool::instance().drain(); // no director steps here to let the catalogue go
     return levels;
 }
 
