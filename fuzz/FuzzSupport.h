@@ -39,7 +39,8 @@ class FuzzWorld {
         data_ = dir_ + "/data/";
         std::string cmd = "mkdir -p '" + root_ + "' '" + data_ + "'";
         if (!fixtureTree.empty())
-            cmd += " && cp -r '" + std::string(NOCTELLE_FIXTURES) + "/" + fixtureTree + "/.' '" + root_ + "/'";
+            cmd +=
+                " && cp -r '" + std::string(NOCTELLE_FIXTURES) + "/" + fixtureTree + "/.' '" + root_ + "/'";
         cmd += " && cp '" + std::string(NOCTELLE_ASSETS) + "/BradBunR.ttf' '" + root_ + "/'";
         if (std::system(cmd.c_str()) != 0) std::abort();
         eng::Director::instance().reset();
@@ -65,8 +66,8 @@ class FuzzWorld {
     // Writes the bytes to `name` below the resource root (or an absolute path).
     void write(const std::string& name, const uint8_t* bytes, size_t size) const {
         std::string path = name.empty() || name[0] == '/' ? name : root_ + "/" + name;
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes),
-                                                                       static_cast<std::streamsize>(size));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
     }
 
     // Back to a blank game between two inputs: no scene, no caches, no game state.

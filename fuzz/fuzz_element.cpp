@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!std::isfinite(a.delayPerFrame())) std::abort();
             a.name();
             a.sheetPath();
-            for (int i = 1; i <= a.FramesCount; ++i) a.frameName(i);
+            for (int i = 1; i <= a.FramesCount; ++i)
+                a.frameName(i);
         }
     }
     std::string image;

@@ -31,7 +31,8 @@ const char kLevel[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 void frames(int n) {
-    for (int i = 0; i < n; ++i) eng::Director::instance().step(1.f / 60.f);
+    for (int i = 0; i < n; ++i)
+        eng::Director::instance().step(1.f / 60.f);
 }
 
 } // namespace
@@ -39,8 +40,10 @@ void frames(int n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::FuzzWorld world("game/sim");
     static bool ready = [] {
-        if (std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) != 0) std::abort();
-        world.write(downloadedLevelPath("element.xml"), reinterpret_cast<const uint8_t*>(kLevel), sizeof kLevel - 1);
+        if (std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) != 0)
+            std::abort();
+        world.write(downloadedLevelPath("element.xml"), reinterpret_cast<const uint8_t*>(kLevel),
+                    sizeof kLevel - 1);
         return true;
     }();
     (void)ready;

@@ -9,23 +9,25 @@
 #include "FuzzSupport.h"
 #include "content/ContentPaths.h"
 #include "core/EditorLevelSource.h"
+#include "engine/Scene.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
-#include "engine/Scene.h"
 
 using namespace noctelle;
 
 namespace {
 
 void frames(int n) {
-    for (int i = 0; i < n; ++i) eng::Director::instance().step(1.f / 60.f);
+    for (int i = 0; i < n; ++i)
+        eng::Director::instance().step(1.f / 60.f);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::FuzzWorld world("game/sim");
-    static bool folders = std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) == 0;
+    static bool folders =
+        std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) == 0;
     if (!folders) std::abort();
     world.write(downloadedLevelPath("fuzz.xml"), data, size);
     EditorLevelSource::levelVersion(downloadedLevelPath("fuzz.xml"));

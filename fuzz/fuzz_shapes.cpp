@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parked->SetType(b2_staticBody);
         parked->SetEnabled(false);
     }
-    for (int i = 0; i < 10; ++i) physics.Step(1.f / 60.f, 8, 3);
+    for (int i = 0; i < 10; ++i)
+        physics.Step(1.f / 60.f, 8, 3);
     for (b2Body* b = physics.GetBodyList(); b; b = b->GetNext())
         if (std::isnan(b->GetPosition().x)) std::abort();
     return 0;

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         player->runAction(eng::Animate::create(eng::Animation::createWithSpriteFrames(frames, 1.f / 30.f)));
     }
     director.runWithScene(scene);
-    for (int i = 0; i < 3; ++i) director.step(1.f / 60.f);
+    for (int i = 0; i < 3; ++i)
+        director.step(1.f / 60.f);
     eng::RenderQueue quads;
     director.buildRenderQueue(quads);
     cache.removeSpriteFrames();

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "content/WorldObject.h"
 #include "content/WorldTable.h"
 #include "core/JsonText.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/MenuItem.h"
 #include "engine/Random.h"
@@ -17,7 +18,6 @@
 #include "engine/sdl/DriverHooks.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
-#include "engine/Application.h"
 #include "host/DriverJson.h"
 #include "host/HostOptions.h"
 
@@ -32,7 +32,9 @@ constexpr int kSecondTouchId = 1;
 constexpr int kLowestSceneId = 0;
 constexpr int kHighestSceneId = 15;
 
-float randomIn(float lo, float hi) { return lo + (hi - lo) * eng::random01(); }
+float randomIn(float lo, float hi) {
+    return lo + (hi - lo) * eng::random01();
+}
 
 bool shownOnScreen(eng::Node* n) {
     for (; n; n = n->getParent())
@@ -53,7 +55,8 @@ std::vector<eng::Vec2> buttonCentres() {
                 out.push_back(item->getParent()->convertToWorldSpace(eng::Vec2(r.midX(), r.midY())));
             }
         }
-        for (eng::Node* c : n->getChildren()) walk(c);
+        for (eng::Node* c : n->getChildren())
+            walk(c);
     };
     walk(scene);
     return out;
@@ -105,14 +108,16 @@ void appendCounts(std::string& out, const std::map<std::string, int>& counts) {
 } // namespace
 
 std::string MonkeyReport::json(uint32_t seed, double seconds) const {
-    std::string out = "{\"monkey\":{\"seed\":" + std::to_string(seed) + ",\"seconds\":" + jsonNumber(seconds) +
-                      ",\"frames\":" + std::to_string(frames) + ",\"actions\":";
+    std::string out = "{\"monkey\":{\"seed\":" + std::to_string(seed) +
+                      ",\"seconds\":" + jsonNumber(seconds) + ",\"frames\":" + std::to_string(frames) +
+                      ",\"actions\":";
     appendCounts(out, actions);
     out += ",\"scenes\":";
     appendCounts(out, scenes);
     out += ",\"levels\":" + std::to_string(levels) + ",\"relaunches\":" + std::to_string(relaunches);
-    out += ",\"rssKiB\":{\"start\":" + std::to_string(rssStart) + ",\"firstQuarter\":" +
-           std::to_string(rssFirstQuarter()) + ",\"lastQuarter\":" + std::to_string(rssLastQuarter()) +
+    out += ",\"rssKiB\":{\"start\":" + std::to_string(rssStart) +
+           ",\"firstQuarter\":" + std::to_string(rssFirstQuarter()) +
+           ",\"lastQuarter\":" + std::to_string(rssLastQuarter()) +
            ",\"maxLevel\":" + std::to_string(rssMaxLevel()) + "}}}";
     return out;
 }
@@ -121,7 +126,8 @@ namespace {
 long meanOf(const std::vector<long>& v, size_t from, size_t count) {
     if (count == 0) return 0;
     long long sum = 0;
-    for (size_t i = from; i < from + count; ++i) sum += v[i];
+    for (size_t i = from; i < from + count; ++i)
+        sum += v[i];
     return long(sum / (long long)count);
 }
 } // namespace
@@ -138,7 +144,8 @@ long MonkeyReport::rssLastQuarter() const {
 
 long MonkeyReport::rssMaxLevel() const {
     long m = 0;
-    for (long v : rssAtLevels) m = std::max(m, v);
+    for (long v : rssAtLevels)
+        m = std::max(m, v);
     return m;
 }
 
@@ -159,16 +166,22 @@ MonkeyReport Monkey::run(double seconds) {
     lastSceneObject_ = nullptr;
     while (budget_ > 0) {
         int pick = eng::randomInt(0, 99);
-        if (pick < 35) tap();
-        else if (pick < 55) drag();
+        if (pick < 35)
+            tap();
+        else if (pick < 55)
+            drag();
         else if (pick < 63) {
             ++report_.actions["back"];
             eng::Director::instance().queueBackKey();
             frames(1);
-        } else if (pick < 83) pause();
-        else if (pick < 85) lifecycle();
-        else if (pick < 92) gotoScene();
-        else openLevel();
+        } else if (pick < 83)
+            pause();
+        else if (pick < 85)
+            lifecycle();
+        else if (pick < 92)
+            gotoScene();
+        else
+            openLevel();
         if (!relaunch_ && eng::Director::instance().isEnded()) break;
     }
     // A finger still down goes up, so the last screen sees a whole touch.
@@ -228,8 +241,9 @@ void Monkey::drag() {
     eng::Vec2 from;
     if (!(applePosition(from) && eng::randomInt(0, 9) < 8)) from = aButtonOrAnywhere();
     // From the apple, mostly a pull backwards and down, the way a throw is aimed.
-    eng::Vec2 to = eng::randomInt(0, 3) == 0 ? anywhere()
-                                             : eng::Vec2(from.x - randomIn(-80.f, 300.f), from.y - randomIn(-150.f, 200.f));
+    eng::Vec2 to = eng::randomInt(0, 3) == 0
+                       ? anywhere()
+                       : eng::Vec2(from.x - randomIn(-80.f, 300.f), from.y - randomIn(-150.f, 200.f));
     int moves = eng::randomInt(2, 40);
     // Now and then a second finger lands, or the back key is pressed, in the middle of the drag.
     int interrupt = eng::randomInt(0, 9) == 0 ? eng::randomInt(1, moves) : 0;

@@ -64,7 +64,7 @@ class Monkey {
 
     Relaunch relaunch_;
     MonkeyReport report_;
-    uint64_t budget_ = 0;   // frames left
+    uint64_t budget_ = 0; // frames left
     std::string lastScene_;
     const void* lastSceneObject_ = nullptr;
     bool touching_ = false; // a finger is down

@@ -23,7 +23,8 @@ std::string slurp(const std::string& path) {
 
 int count(const std::string& text, const std::string& what) {
     int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -38,13 +39,14 @@ class NoctelleProgramTest : public ::testing::Test {
         unsetenv("NOCTELLE_EDITOR_SERVER"); // the designers' browser must not reach a server
     }
     void TearDown() override {
-        if (!dir.empty() && std::system(("chmod -R u+w '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'").c_str()) != 0) {
+        if (!dir.empty() &&
+            std::system(("chmod -R u+w '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'").c_str()) != 0) {
         }
     }
     // Runs `prefix noctelle args` through the shell; returns the exit code.
     int run(const std::string& args, const std::string& prefix = "") {
-        std::string cmd = prefix + "'" + bin + "' " + args + " < /dev/null > '" + dir + "/out.txt' 2> '" + dir +
-                          "/err.txt'";
+        std::string cmd = prefix + "'" + bin + "' " + args + " < /dev/null > '" + dir + "/out.txt' 2> '" +
+                          dir + "/err.txt'";
         int status = std::system(("bash -c \"" + cmd + "\"").c_str());
         out = slurp(dir + "/out.txt");
         err = slurp(dir + "/err.txt");
@@ -52,7 +54,8 @@ class NoctelleProgramTest : public ::testing::Test {
     }
     std::string monkey(double seconds, int seed, const std::string& assets, const std::string& data) const {
         std::ostringstream a;
-        a << "--headless --assets '" << assets << "' --data '" << data << "' --monkey " << seconds << " --seed " << seed;
+        a << "--headless --assets '" << assets << "' --data '" << data << "' --monkey " << seconds
+          << " --seed " << seed;
         return a.str();
     }
     // A script file of its own for each text.
@@ -134,7 +137,8 @@ TEST_F(NoctelleProgramTest, StorageThatKeepsNothingLetsTheGamePlayAndSaysSoOnce)
          }},
         // No file may grow past 8 KiB (the store is larger already; the answers are smaller), and
         // a write past it fails as on a full disk instead of stopping the program.
-        {"full disk", true, false, [](const std::string&) { return std::string("ulimit -f 16; trap '' XFSZ; "); }},
+        {"full disk", true, false,
+         [](const std::string&) { return std::string("ulimit -f 16; trap '' XFSZ; "); }},
         {"read-only folder", true, true,
          [](const std::string& data) {
              chmod((data + "/settings.db").c_str(), 0444);
@@ -147,10 +151,13 @@ TEST_F(NoctelleProgramTest, StorageThatKeepsNothingLetsTheGamePlayAndSaysSoOnce)
         SCOPED_TRACE(c.what);
         if (c.needsNonRoot && geteuid() == 0) continue; // permissions do not stop root
         std::string data = dir + "/data" + std::to_string(&c - cases);
-        std::string args = "--headless --assets '" NOCTELLE_SOURCE_ASSETS "' --data '" + data + "' --script '" + play + "'";
+        std::string args =
+            "--headless --assets '" NOCTELLE_SOURCE_ASSETS "' --data '" + data + "' --script '" + play + "'";
         if (c.storedBefore) {
             ASSERT_EQ(run(args), 0) << err;
-            ASSERT_EQ(run("--headless --data '" + data + "' --script '" + script("set playerMark 42\n") + "'"), 0) << err;
+            ASSERT_EQ(
+                run("--headless --data '" + data + "' --script '" + script("set playerMark 42\n") + "'"), 0)
+                << err;
         }
         std::string prefix = c.makeHostile(data);
         ASSERT_EQ(run(args, prefix), 0) << err;
@@ -168,7 +175,8 @@ TEST_F(NoctelleProgramTest, DamagedStoreIsKeptAsideAndTheNextRunFindsTheNewProgr
     const std::string noise(6000, '\x33');
     std::ofstream(data + "/settings.db", std::ios::binary) << noise;
     const std::string play = script("frames 200\nopen-level M01_01.xml\nframes 60\nsettings\n");
-    const std::string args = "--headless --assets '" NOCTELLE_SOURCE_ASSETS "' --data '" + data + "' --script '" + play + "'";
+    const std::string args =
+        "--headless --assets '" NOCTELLE_SOURCE_ASSETS "' --data '" + data + "' --script '" + play + "'";
     ASSERT_EQ(run(args), 0) << err;
     EXPECT_EQ(count(err, "kept as " + data + "/settings.db.corrupt"), 1) << err;
     EXPECT_EQ(count(err, "progress cannot be saved"), 0) << err;

@@ -57,7 +57,8 @@ class SettingsStoreOnHostileStorage : public ::testing::Test {
 
     // In a child: `prepare` (hostile set-up), then open `file`, read "kept", write "fresh" and
     // flush three times, as three level ends would.
-    Seen run(const std::string& file, const std::function<void()>& prepare = [] {}) {
+    Seen run(
+        const std::string& file, const std::function<void()>& prepare = [] {}) {
         int fds[2];
         EXPECT_EQ(pipe(fds), 0);
         pid_t pid = fork();
@@ -68,7 +69,8 @@ class SettingsStoreOnHostileStorage : public ::testing::Test {
             int cannotSave = 0, setAside = 0;
             std::string aside;
             s.setProblemHandler([&](SettingsStore::Problem p, const std::string& detail) {
-                if (p == SettingsStore::Problem::CannotSave) ++cannotSave;
+                if (p == SettingsStore::Problem::CannotSave)
+                    ++cannotSave;
                 else {
                     ++setAside;
                     aside = detail;
@@ -83,7 +85,8 @@ class SettingsStoreOnHostileStorage : public ::testing::Test {
             flushed = s.flush() || flushed;
             std::string out = std::to_string(opened) + " " + std::to_string(cannotSave) + " " +
                               std::to_string(setAside) + " " + std::to_string(kept) + " " +
-                              std::to_string(s.getInt("fresh", -1)) + " " + std::to_string(flushed) + " " + aside;
+                              std::to_string(s.getInt("fresh", -1)) + " " + std::to_string(flushed) + " " +
+                              aside;
             if (write(fds[1], out.data(), out.size()) < 0) _exit(2);
             _exit(0);
         }
@@ -91,7 +94,8 @@ class SettingsStoreOnHostileStorage : public ::testing::Test {
         std::string text;
         char buf[512];
         ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+        while ((n = read(fds[0], buf, sizeof buf)) > 0)
+            text.append(buf, size_t(n));
         close(fds[0]);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -112,7 +116,8 @@ class SettingsStoreOnHostileStorage : public ::testing::Test {
             SettingsStore& st = SettingsStore::instance();
             if (!st.open(file)) _exit(3);
             st.setInt("kept", 7);
-            for (int i = 0; i < 300; ++i) st.setString("level_" + std::to_string(i) + ".xml_levelStatus", "2");
+            for (int i = 0; i < 300; ++i)
+                st.setString("level_" + std::to_string(i) + ".xml_levelStatus", "2");
             bool ok = st.flush();
             st.close(); // the journal goes into the file: what follows damages the store itself
             _exit(ok ? 0 : 4);
@@ -130,8 +135,8 @@ class SettingsStoreOnHostileStorage : public ::testing::Test {
 TEST_F(SettingsStoreOnHostileStorage, NothingSavableIsToldOnceWhileStoredAndNewValuesStayReadable) {
     struct Case {
         const char* what;
-        bool storedBefore;  // a store with "kept" = 7 is there before the trouble starts
-        bool needsNonRoot;  // permissions do not stop root
+        bool storedBefore; // a store with "kept" = 7 is there before the trouble starts
+        bool needsNonRoot; // permissions do not stop root
         std::function<void(const std::string& folder)> makeHostile;
         std::function<void()> inChild;
     };
@@ -139,10 +144,16 @@ TEST_F(SettingsStoreOnHostileStorage, NothingSavableIsToldOnceWhileStoredAndNewV
         {"data folder is a file", false, false,
          [](const std::string& f) { std::ofstream(f) << "not a folder"; }, [] {}},
         {"store path is a folder", false, false,
-         [](const std::string& f) { ASSERT_EQ(mkdir(f.c_str(), 0755), 0); ASSERT_EQ(mkdir((f + "/settings.db").c_str(), 0755), 0); },
+         [](const std::string& f) {
+             ASSERT_EQ(mkdir(f.c_str(), 0755), 0);
+             ASSERT_EQ(mkdir((f + "/settings.db").c_str(), 0755), 0);
+         },
          [] {}},
         {"folder without write permission", true, true,
-         [](const std::string& f) { ASSERT_EQ(chmod(f.c_str(), 0555), 0); ASSERT_EQ(chmod((f + "/settings.db").c_str(), 0444), 0); },
+         [](const std::string& f) {
+             ASSERT_EQ(chmod(f.c_str(), 0555), 0);
+             ASSERT_EQ(chmod((f + "/settings.db").c_str(), 0444), 0);
+         },
          [] {}},
         {"full disk", true, false, [](const std::string&) {},
          [] {
@@ -188,7 +199,10 @@ TEST_F(SettingsStoreOnHostileStorage, DamagedStoreIsSetAsideUnchangedAndANewOneS
         std::function<void(const std::string& file)> damage;
     };
     const Case cases[] = {
-        {"noise", [](const std::string& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(9000, '\x5a'); }},
+        {"noise",
+         [](const std::string& f) {
+             std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(9000, '\x5a');
+         }},
         {"cut short", [](const std::string& f) { ASSERT_EQ(truncate(f.c_str(), 4096 + 1000), 0); }},
         {"noise over the first page's end",
          [](const std::string& f) {
