@@ -93,7 +93,8 @@ struct SettingsStore::Impl {
         // write (WAL's shared-memory file).
         const std::string uris[] = {fileUri(f) + "?mode=ro", fileUri(f) + "?immutable=1"};
         for (const std::string& uri : uris) {
-            if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+            if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+                    SQLITE_OK &&
                 load()) {
                 closeDb();
                 return;

@@ -57,14 +57,15 @@ StartResult prepareGame(const HostOptions& opt, std::string& error) {
 
     // The player hears once that progress cannot be kept (read-only folder, full disk) and
     // when a damaged store was put aside; the game plays on with what it has in memory.
-    eng::SettingsStore::instance().setProblemHandler([](eng::SettingsStore::Problem p, const std::string& detail) {
-        if (p == eng::SettingsStore::Problem::SetAside)
-            std::cerr << "noctelle: the settings store could not be read; it is kept as " << detail
-                      << " and a new one is started\n";
-        else
-            std::cerr << "noctelle: progress cannot be saved (" << detail
-                      << "); the game goes on with what it has in memory\n";
-    });
+    eng::SettingsStore::instance().setProblemHandler(
+        [](eng::SettingsStore::Problem p, const std::string& detail) {
+            if (p == eng::SettingsStore::Problem::SetAside)
+                std::cerr << "noctelle: the settings store could not be read; it is kept as " << detail
+                          << " and a new one is started\n";
+            else
+                std::cerr << "noctelle: progress cannot be saved (" << detail
+                          << "); the game goes on with what it has in memory\n";
+        });
     eng::Application::setLanguageOverride(opt.lang.empty() ? desktopLanguage() : opt.lang);
     if (opt.hasSeed)
         eng::seedRandom(opt.seed);

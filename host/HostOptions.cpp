@@ -125,7 +125,8 @@ HostOptions::Result HostOptions::parse(const std::vector<std::string>& args, Hos
             char* end = nullptr;
             double s = std::strtod(value.c_str(), &end);
             if (value.empty() || *end || !(s > 0) || s > 1e6)
-                return error = "--monkey takes seconds of game time (above 0), not '" + value + "'", Result::Error;
+                return error = "--monkey takes seconds of game time (above 0), not '" + value + "'",
+                       Result::Error;
             o.monkeySeconds = s;
             o.headless = true;
         } else {
