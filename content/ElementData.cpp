@@ -234,16 +234,16 @@ std::string formatFrameName(const std::string& format, int number) {
             i = end;
             continue;
         }
-        std::string spec = "%" + flags;
-        if (hasWidth) spec += std::to_string(width);
-        if (hasPrecision) spec += "." + std::to_string(precision);
-        spec.push_back(conv);
+        std::string conversion = "%" + flags;
+        if (hasWidth) conversion += std::to_string(width);
+        if (hasPrecision) conversion += "." + std::to_string(precision);
+        conversion.push_back(conv);
         // Written straight into the result, sized for the widest the conversion can get (an int
         // in octal with every flag, or the width), so that one call does it.
         const size_t at = out.size();
         const size_t room = static_cast<size_t>(std::max(width, precision)) + 16;
         out.resize(at + room + 1);
-        int len = std::snprintf(&out[at], room + 1, spec.c_str(), number);
+        int len = std::snprintf(&out[at], room + 1, conversion.c_str(), number);
         out.resize(len > 0 ? at + std::min(static_cast<size_t>(len), room) : at);
         used = true;
         i = j + 1;

@@ -521,36 +521,36 @@ def pad_chord(chord, octave, dur, rng, bright=900):
     return x * env_adsr(n, 0.4, 0.3, 0.8, 0.6)
 
 
-def music(spec, rng):
-    """spec: bpm, bars, chords (one per bar), melody [(beat, note, beats)], instrument,
+def music(tune, rng):
+    """tune: bpm, bars, chords (one per bar), melody [(beat, note, beats)], instrument,
     bass, hats, crickets, wind, bells. Returns a loop whose tail wraps to its start."""
-    bpm = spec["bpm"]
+    bpm = tune["bpm"]
     beat = 60.0 / bpm
-    bars = spec["bars"]
+    bars = tune["bars"]
     total = bars * 4 * beat
     x = np.zeros(int(total * SR))
-    oct_ = spec.get("pad_octave", 3)
-    for b, ch in enumerate(spec["chords"]):
-        place_loop(x, pad_chord(ch, oct_, 4 * beat + 0.6, rng, spec.get("pad_bright", 900)), b * 4 * beat,
-                   spec.get("pad_gain", 0.12))
-        if spec.get("bass", True):
+    oct_ = tune.get("pad_octave", 3)
+    for b, ch in enumerate(tune["chords"]):
+        place_loop(x, pad_chord(ch, oct_, 4 * beat + 0.6, rng, tune.get("pad_bright", 900)), b * 4 * beat,
+                   tune.get("pad_gain", 0.12))
+        if tune.get("bass", True):
             root = CHORDS[ch][0]
             fifth = CHORDS[ch][2]
             for k, nm in enumerate((root + "2", fifth + "2", root + "2", fifth + "2")
-                                   if spec.get("walk", False) else (root + "2", root + "2")):
-                step = 4 * beat / (4 if spec.get("walk", False) else 2)
+                                   if tune.get("walk", False) else (root + "2", root + "2")):
+                step = 4 * beat / (4 if tune.get("walk", False) else 2)
                 s = pluck(note(nm), step * 1.1, rng, 0.2, 0.993)
                 s = lowpass_fft(s, 700) * env_adsr(len(s), 0.005, 0.1, 0.8, 0.08)
-                place_loop(x, s, b * 4 * beat + k * step, spec.get("bass_gain", 0.35))
-        if spec.get("arp", False):
+                place_loop(x, s, b * 4 * beat + k * step, tune.get("bass_gain", 0.35))
+        if tune.get("arp", False):
             tones = list(CHORDS[ch]) + [CHORDS[ch][0]]
             for k in range(8):
                 nm = tones[k % len(tones)]
                 o = 4 + (1 if k % len(tones) == len(tones) - 1 else 0)
                 s = mallet(note(nm + str(o)), beat, 0.18)
-                place_loop(x, s, b * 4 * beat + k * beat / 2, spec.get("arp_gain", 0.1))
-    inst = spec.get("inst", "mallet")
-    for (bt, nm, ln) in spec["melody"]:
+                place_loop(x, s, b * 4 * beat + k * beat / 2, tune.get("arp_gain", 0.1))
+    inst = tune.get("inst", "mallet")
+    for (bt, nm, ln) in tune["melody"]:
         f = note(nm)
         d = ln * beat + 0.5
         if inst == "mallet":
@@ -565,8 +565,8 @@ def music(spec, rng):
             s = osc(f * vib, d) + 0.2 * osc(f * 2 * vib, d) + 0.04 * lowpass_fft(noise(d, rng), 3000)
             s *= env_adsr(n, 0.06, 0.1, 0.75, 0.25)
             s *= (ln * beat) / max(ln * beat, 0.01)
-        place_loop(x, s, bt * beat, spec.get("mel_gain", 0.3))
-    if spec.get("hats", False):
+        place_loop(x, s, bt * beat, tune.get("mel_gain", 0.3))
+    if tune.get("hats", False):
         hat = lowpass_fft(noise(0.05, rng), 9000, 5000) * env_exp(int(0.05 * SR), 0.012)
         for k in range(bars * 8):
             place_loop(x, hat, k * beat / 2, 0.05 if k % 2 else 0.08)
@@ -574,21 +574,21 @@ def music(spec, rng):
         for k in range(bars * 4):
             if k % 2 == 0:
                 place_loop(x, kick, k * beat, 0.25)
-    if spec.get("crickets", False):
+    if tune.get("crickets", False):
         for k in range(int(total / 0.9)):
             t0 = k * 0.9 + rng.uniform(0, 0.4)
             chirp = osc(4200 + rng.uniform(-200, 200), 0.12) * (0.5 + 0.5 * np.sign(osc(30, 0.12)))
             chirp = chirp * env_adsr(len(chirp), 0.01, 0.02, 0.8, 0.03)
             place_loop(x, chirp, t0, 0.025)
-    if spec.get("wind", False):
+    if tune.get("wind", False):
         w = lowpass_fft(noise(total, rng), 500, 120)
         w *= 0.6 + 0.4 * np.sin(TAU * t_axis(total) * 2 / total) ** 2
-        x += 0.35 * w / (np.max(np.abs(w)) + 1e-9) * spec.get("wind_gain", 0.2)
-    if spec.get("chimes", False):
+        x += 0.35 * w / (np.max(np.abs(w)) + 1e-9) * tune.get("wind_gain", 0.2)
+    if tune.get("chimes", False):
         pent = ("C6", "D6", "E6", "G6", "A6")
         for k in range(int(total / 1.7)):
             place_loop(x, bell(note(pent[rng.integers(0, 5)]), 1.5, 0.5), k * 1.7 + rng.uniform(0, 0.6), 0.05)
-    return finish(x, spec.get("peak", 0.6), fade_in=0, fade_out=0)
+    return finish(x, tune.get("peak", 0.6), fade_in=0, fade_out=0)
 
 
 def mel(seq, start=0.0):
@@ -718,12 +718,12 @@ def build(assets, element_sounds, names):
     """element_sounds: (animation name, recipe key) pairs from the element catalogue."""
     group_sfx = os.path.join("FromEditor", "XANU_LIVE", "SFX", "Elements")
     jobs = [(p, f, 2) for p, f in effects()]
-    for name, spec in MUSIC.items():
+    for name, tune in MUSIC.items():
         folder = {"sfx_music_main": "MainMenu", "sfx_world_screen": "Mondes"}.get(name)
         if folder is None:
             folder = ("Niveaux" if name.startswith("sfx_lvl") else "Mondes" if name.startswith("sfx_amb")
                       else "Score")
-        jobs.append(("SFX/%s/%s.ogg" % (folder, name), lambda r, spec=spec: music(spec, r), 0))
+        jobs.append(("SFX/%s/%s.ogg" % (folder, name), lambda r, tune=tune: music(tune, r), 0))
     jobs.append((os.path.join(group_sfx, "Pomme_explosion.ogg"), fx_splat, 2))
     jobs.append((os.path.join(group_sfx, "pomme_col.ogg"), fx_thunk, 2))
     for anim, key in element_sounds:
