@@ -283,14 +283,8 @@ int runLabReport(const std::vector<std::string>& args, std::ostream& out, std::o
         out << "usage: noctelle-lab report " << kLabReportUsage << "\n\n" << kHelp;
         return 0;
     }
-    const std::string assets = labAssetsFolder(o.assets);
-    if (assets.empty()) {
-        err << "noctelle-lab: "
-            << (o.assets.empty() ? "no assets folder found; use --assets DIR"
-                                 : "--assets " + o.assets + " is not a folder")
-            << "\n";
-        return 2;
-    }
+    const std::string assets = labAssetsFolderOrSay(o.assets, err);
+    if (assets.empty()) return 2;
     std::error_code ec;
     fs::create_directories(fs::path(o.output) / "levels", ec);
     if (!fs::is_directory(fs::path(o.output) / "levels", ec)) {

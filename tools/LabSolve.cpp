@@ -558,6 +558,16 @@ std::string labAssetsFolder(const std::string& assets) {
     return std::filesystem::absolute(found, ec).lexically_normal().string();
 }
 
+std::string labAssetsFolderOrSay(const std::string& assets, std::ostream& err) {
+    const std::string found = labAssetsFolder(assets);
+    if (found.empty())
+        err << "noctelle-lab: "
+            << (assets.empty() ? "no assets folder found; use --assets DIR" : "--assets " + assets + " is not a folder")
+            << "\n";
+    return found;
+}
+
+
 std::vector<std::pair<std::string, std::string>> labListedLevels(const std::string& assetsDir) {
     eng::FileUtils::instance().setResourceRoot(assetsDir);
     loadWorldCatalogue();
@@ -693,14 +703,8 @@ int runLabSolve(const std::vector<std::string>& args, std::ostream& out, std::os
         out << "usage: noctelle-lab solve " << kLabSolveUsage << "\n\n" << kHelp;
         return 0;
     }
-    const std::string assets = labAssetsFolder(o.assets);
-    if (assets.empty()) {
-        err << "noctelle-lab: "
-            << (o.assets.empty() ? "no assets folder found; use --assets DIR"
-                                 : "--assets " + o.assets + " is not a folder")
-            << "\n";
-        return 2;
-    }
+    const std::string assets = labAssetsFolderOrSay(o.assets, err);
+    if (assets.empty()) return 2;
     const auto listed = labListedLevels(assets);
     std::map<std::string, std::string> worldOf;
     for (const auto& l : listed)

@@ -70,6 +70,8 @@ bool parseLabSolveArgs(const std::vector<std::string>& args, LabSolveOptions& ou
 
 // The assets folder `assets` names, or the one the game would find; "" when none.
 std::string labAssetsFolder(const std::string& assets);
+// The same, saying on `err` why there is none (the commands then exit with code 2).
+std::string labAssetsFolderOrSay(const std::string& assets, std::ostream& err);
 
 // Every level of every world of the worlds list under `assetsDir`, in play order, with the
 // world file of each.
