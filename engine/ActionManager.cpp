@@ -131,6 +131,37 @@ void ActionManager::removeAllActions() {
     byTarget_.clear();
 }
 
+size_t ActionManager::releaseUnreachableTargets() {
+    size_t released = 0;
+    for (;;) {
+        std::vector<std::shared_ptr<Element>> doomed;
+        for (const auto& e : elements_)
+            if (e->paused && !e->dropped && e->target && !e->target->isRunning() &&
+                e->target->referenceCount() == 1)
+                doomed.push_back(e);
+        if (doomed.empty()) return released;
+        std::vector<Ptr<Action>> stopped;
+        for (const auto& e : doomed) {
+            e->dropped = true;
+            byTarget_.erase(e->target.get());
+            for (auto& a : e->actions) {
+                a->manager_ = nullptr;
+                if (a->target()) a->stop();
+                stopped.push_back(std::move(a));
+            }
+            e->actions.clear();
+        }
+        elements_.erase(
+            std::remove_if(elements_.begin(), elements_.end(), [](const auto& e) { return e->dropped; }),
+            elements_.end());
+        released += doomed.size();
+        // The nodes go first (their children and what their actions held with them), then the
+        // actions; either may free more targets for the next round.
+        doomed.clear();
+        stopped.clear();
+    }
+}
+
 void ActionManager::update(float dt) {
     // Walk copies: callbacks may run, stop or free actions and nodes anywhere in the tree.
     // (The director never steps inside a step, so the copies are never walked twice at once.)

@@ -31,6 +31,13 @@ class ActionManager {
     void resumeTarget(Node* target);
     bool isTargetPaused(Node* target) const;
     void removeAllActions();
+    // Lets go of the targets whose actions can never run: a target that is off stage (its
+    // actions wait, paused) and that nothing but this manager holds any more cannot be put on
+    // stage again, so its actions are stopped and the node is released (and with it whatever
+    // it held, which may free further such targets: repeated until none is left). The director
+    // calls it on every change of scene, once the outgoing scene is gone and the new one has
+    // entered. Returns how many targets were let go.
+    size_t releaseUnreachableTargets();
     size_t targetCount() const { return elements_.size(); }
 
     void beginStep() { ++frame_; }

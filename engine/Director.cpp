@@ -54,6 +54,9 @@ void Director::applyPendingScene() {
     running_ = incoming;
     incoming->onEnter();
     incoming->onEnterTransitionDidFinish();
+    // Nodes built off stage and dropped since (a scene that was built and never shown, a node
+    // taken out without cleanup) would otherwise live on through their waiting actions.
+    actions_->releaseUnreachableTargets();
 }
 
 void Director::queueTouch(TouchPhase phase, int id, const Vec2& p) {

@@ -262,3 +262,38 @@ TEST_F(ActionTest, ActionsWaitWhileTheNodeIsOffStageOrPaused) {
     n->stopActionByTag(5);
     EXPECT_EQ(n->getActionByTag(5), nullptr);
 }
+
+TEST_F(ActionTest, NodesDroppedOffStageAreNotKeptAliveByTheirWaitingActions) {
+    // A screen built and never shown, with actions waiting on its nodes (nested and chained
+    // through a call-back's object), is let go at the next change of scene; a node off stage
+    // that its owner still holds keeps its actions, and they run once it is on stage.
+    ActionManager& am = Director::instance().actionManager();
+    stage();
+    const long before = Ref::liveCount();
+    Ptr<Node> kept(Node::create());
+    kept->runAction(MoveBy::create(0.1f, Vec2(6, 0)));
+    for (int round = 0; round < 3; ++round) {
+        Scene* built = Scene::create();
+        Node* layer = Node::create();
+        built->addChild(layer);
+        for (int i = 0; i < 20; ++i) {
+            Node* child = Node::create();
+            layer->addChild(child);
+            child->runAction(RepeatForever::create(RotateBy::create(1.f, 90.f)));
+            Node* chained = Node::create(); // held only by the call-back that waits on `child`
+            chained->runAction(DelayTime::create(1.f));
+            child->runAction(CallFunc::createWithNodeAndObject([](Node*, Ref*) {}, chained));
+        }
+        layer->runAction(DelayTime::create(5.f));
+        steps(2); // the builder's references are gone: only the waiting actions hold the nodes
+    }
+    EXPECT_EQ(am.targetCount(), 1u + 3u * 41u);
+    Scene* next = Scene::create();
+    Director::instance().replaceScene(next);
+    steps(1);
+    EXPECT_EQ(am.targetCount(), 1u) << "only the node that is still held";
+    EXPECT_EQ(Ref::liveCount(), before + 2) << "the kept node and its action; the new scene replaced the old";
+    next->addChild(kept);
+    steps(6);
+    EXPECT_NEAR(kept->getPositionX(), 6.f, 1e-4);
+}
