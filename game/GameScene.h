@@ -39,7 +39,7 @@ struct LevelEdges {
 };
 
 class GameScene : public eng::Layer {
-public:
+  public:
     // =========================================================================================
     // level set-up and HUD
     // =========================================================================================
@@ -139,10 +139,14 @@ public:
     void deactivateAllProjectiles();
     void startEndGame();
     void startEndTuto();
-    // Playfield bounds for a point in element-layer pixels.
+    // Playfield bounds for a point in element-layer pixels: on screen is the view; out of bounds
+    // and under the lower limit are the level's own edges (its camera bounds), wherever the
+    // camera stands.
     bool isElemOnScreen(const eng::Vec2& p) const;
     bool isElemOutOfBounds(const eng::Vec2& p) const;
     bool isElemUnderMinLimit(const eng::Vec2& p) const;
+    // The level's edges in element-layer pixels, at least as large as the view.
+    LevelEdges levelEdges() const;
 
     // =========================================================================================
     // accessories and triggers
@@ -276,9 +280,9 @@ public:
     // =========================================================================================
     // members: the level and its elements
     // =========================================================================================
-    std::vector<eng::Ptr<GameElement>> Elements;     // index here = node tag = level index
-    std::vector<int> NuisanceIndexes;                // indexes in Elements of the nuisances
-    std::vector<eng::Ptr<GameElement>> NoctellagePieces; // pieces of the lose burst
+    std::vector<eng::Ptr<GameElement>> Elements;          // index here = node tag = level index
+    std::vector<int> NuisanceIndexes;                     // indexes in Elements of the nuisances
+    std::vector<eng::Ptr<GameElement>> NoctellagePieces;  // pieces of the lose burst
     std::vector<eng::Ptr<eng::Node>> ProjectileParticles; // the apples' emitters, by creation
     // (apple, accessory) pairs thrown and waiting for endThrowElem.
     std::vector<std::pair<eng::Ptr<GameElement>, eng::Ptr<GameElement>>> ThrowPairs;
@@ -322,8 +326,8 @@ public:
     bool TimerRunning = false;
     float ElapsedTime = 0.f;
     int Score = 0;
-    int BonusCount = 0;       // bonuses present; nothing adds to it
-    int BonusCaughtCount = 0; // bonuses caught; nothing adds to it
+    int BonusCount = 0;        // bonuses present; nothing adds to it
+    int BonusCaughtCount = 0;  // bonuses caught; nothing adds to it
     int MobileSoundId = -1;    // looping sound of moving platforms
     int CollisionSoundId = -1; // last hit sound
 
@@ -344,7 +348,7 @@ public:
     float AimRawDistanceY = 0.f;
 
     // lose sequence
-    int LoseVariantKind = 0;  // 0 animation, else pieces
+    int LoseVariantKind = 0; // 0 animation, else pieces
     int LoseVariantIndex = 0;
 
     // constants of aiming and editing
@@ -370,9 +374,9 @@ public:
     // =========================================================================================
     // members: nodes (all retained here and by the scene graph)
     // =========================================================================================
-    eng::Ptr<eng::Sprite> HudLayer;     // scene, 5
-    eng::Ptr<eng::Sprite> WorldRoot;    // scene, 0
-    eng::Ptr<eng::Sprite> ElementLayer; // WorldRoot; the camera moves it
+    eng::Ptr<eng::Sprite> HudLayer;         // scene, 5
+    eng::Ptr<eng::Sprite> WorldRoot;        // scene, 0
+    eng::Ptr<eng::Sprite> ElementLayer;     // WorldRoot; the camera moves it
     eng::Ptr<eng::Sprite> BackgroundSprite; // WorldRoot, -5
 
     // element layer: aiming
@@ -421,11 +425,11 @@ public:
     eng::Ptr<eng::Sprite> TutoPanel;
     eng::Ptr<eng::Label> TutoPanelText;
     eng::Ptr<eng::Node> TutoTapCatcher;
-    eng::Ptr<eng::Sprite> TutoFinger;  // element layer, 11
-    eng::Ptr<eng::Sprite> TutoTrace;   // WorldRoot, -1, made at step 301
+    eng::Ptr<eng::Sprite> TutoFinger; // element layer, 11
+    eng::Ptr<eng::Sprite> TutoTrace;  // WorldRoot, -1, made at step 301
     eng::Ptr<eng::Sprite> LevelTutoPicture;
 
-protected:
+  protected:
     GameScene();
     ~GameScene() override;
 };

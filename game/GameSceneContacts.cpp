@@ -51,6 +51,9 @@ void GameScene::destroyElem(int index) {
     e->setGEIsActivated(false);
     e->setGEIsDestroyed(true);
     sim::makeInert(e->getBody());
+    // The waiting apple gone before its throw costs no apple: the next frame places another
+    // instead of leaving the owl to aim at a dead one.
+    if (index == ProjectileIndex && ProjectileReady) ProjectileReady = false;
 
     if (e->getGEType() == GETypeNuisance) {
         if (tutorial && (TutorialStep == 301 || TutorialStep == 201) && TutoFinger) {

@@ -1,6 +1,7 @@
 // Level scene, the frame update: the apples' life (tracked, replaced, removed), the contact
 // records settled into damage and accessory captures, scripted movements, the end of the level
 // and the world step, in that order every frame; the playfield bounds and the end sequences.
+#include <algorithm>
 #include <cmath>
 
 #include "core/Singleton.h"
@@ -31,6 +32,19 @@ void moveOffScreen(eng::Node* n) {
 
 // ---- bounds ------------------------------------------------------------------------------------
 
+LevelEdges GameScene::levelEdges() const {
+    // The camera moves the edges and the element layer together: less the layer's offset they
+    // are where the level lies among the elements, however the view was panned. A level given
+    // smaller than the view still fills the view.
+    eng::Vec2 l = ElementLayer ? ElementLayer->getPosition() : eng::Vec2(0.f, 0.f);
+    LevelEdges e;
+    e.left = CameraBounds.left - l.x;
+    e.bottom = CameraBounds.bottom - l.y;
+    e.right = std::max(CameraBounds.right - l.x, e.left + (kPlayRight - kPlayLeft));
+    e.top = std::max(CameraBounds.top - l.y, e.bottom + kScreenTop);
+    return e;
+}
+
 bool GameScene::isElemOnScreen(const eng::Vec2& p) const {
     eng::Vec2 l = ElementLayer ? ElementLayer->getPosition() : eng::Vec2(0.f, 0.f);
     float x = p.x + l.x, y = p.y + l.y;
@@ -38,14 +52,12 @@ bool GameScene::isElemOnScreen(const eng::Vec2& p) const {
 }
 
 bool GameScene::isElemOutOfBounds(const eng::Vec2& p) const {
-    eng::Vec2 l = ElementLayer ? ElementLayer->getPosition() : eng::Vec2(0.f, 0.f);
-    float x = p.x + l.x, y = p.y + l.y;
-    return x < kPlayLeft || x > kPlayRight || y < 0.f;
+    const LevelEdges e = levelEdges();
+    return p.x < e.left || p.x > e.right || p.y < e.bottom;
 }
 
 bool GameScene::isElemUnderMinLimit(const eng::Vec2& p) const {
-    float ly = ElementLayer ? ElementLayer->getPositionY() : 0.f;
-    return p.y + ly < -kScreenTop;
+    return p.y < levelEdges().bottom - kScreenTop;
 }
 
 // ---- the update --------------------------------------------------------------------------------
@@ -78,7 +90,9 @@ void GameScene::update(float dt) {
                     ++liveApples;
                     updateProjectileCollisionStatus(e.get());
                     updateElementLifeTime(e.get(), dt);
-                    if (isElemOutOfBounds(p)) destroyElem(index);
+                    // Only a thrown apple can leave the level: the one waiting beside the owl
+                    // stays put whatever the view shows.
+                    if (e->getGEHasBeenShot() && isElemOutOfBounds(p)) destroyElem(index);
                 }
                 checkElementsDamages(e.get(), index);
                 if (e->getGEResetProjectile()) resetProjectile(e.get(), index);
@@ -88,7 +102,8 @@ void GameScene::update(float dt) {
             if (!e->getGEIsActivated() && apple && e->getGEIsDestroyed() && body && !sim::isParked(body))
                 sim::park(body);
             if (apple) updateParticles(e.get());
-            if (isElemUnderMinLimit(p) && body && !sim::isParked(body)) {
+            // What cannot move cannot fall out of the level.
+            if (body && body->GetType() == b2_dynamicBody && isElemUnderMinLimit(p) && !sim::isParked(body)) {
                 destroyElem(index);
                 sim::park(body);
             }
@@ -140,8 +155,9 @@ void GameScene::checkProjectilePos() {
     }
     if (!OffScreenMarker) return;
     eng::Vec2 p = sim::bodyPixels(a);
+    // Above the top of the view, whatever the level's height and the camera's place.
     float ly = ElementLayer ? ElementLayer->getPositionY() : 0.f;
-    if (p.y > CameraBounds.top - ly) {
+    if (p.y + ly > kScreenTop) {
         OffScreenMarker->setPosition(p.x, kMarkerHeight - ly);
     } else if (OffScreenMarker->getPositionX() != kUnset || OffScreenMarker->getPositionY() != kUnset) {
         moveOffScreen(OffScreenMarker.get());

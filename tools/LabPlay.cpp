@@ -25,8 +25,9 @@
 
 namespace noctelle {
 
-const char* const kLabPlayUsage = "LEVEL [--shot ANGLE,POWER]... [--thrower INDEX,ANGLE,POWER]... [--assets "
-                                  "DIR] [--seed N] [--max-seconds S]";
+const char* const kLabPlayUsage =
+    "LEVEL [[--pan DX,DY] --shot ANGLE,POWER]... [--thrower INDEX,ANGLE,POWER]... "
+    "[--assets DIR] [--seed N] [--max-seconds S]";
 
 namespace {
 
@@ -47,6 +48,9 @@ const char* const kHelp =
     "  --shot ANGLE,POWER        one throw, fired as soon as an apple waits: a drag from the apple\n"
     "                            towards ANGLE (degrees counter-clockwise from the right), long\n"
     "                            enough for POWER (1 to 5). Repeat for more throws, in order.\n"
+    "  --pan DX,DY               before the next --shot, drag the view by DX,DY (design units,\n"
+    "                            as the finger moves: negative DX looks further right) from a free\n"
+    "                            part of the screen; the throw then aims from the panned view\n"
     "  --thrower INDEX,ANGLE,POWER\n"
     "                            before the first throw, turn the editable thrower at element\n"
     "                            INDEX to ANGLE (body angle in degrees counter-clockwise) and set\n"
@@ -154,8 +158,34 @@ bool recordThrowers(GameScene* level, const std::vector<LabThrower>& throwers, s
     return true;
 }
 
+// Frames of a camera drag between press and release.
+const int kPanMoves = 10;
+
+// A point of the view where a press drags the camera: not in the owl's zone, on no thrower the
+// player can edit, clear of the HUD strip.
+eng::Vec2 panStart(GameScene* level) {
+    const eng::Vec2 layer = level->ElementLayer->getPosition();
+    for (float y = 320.f; y >= 80.f; y -= 80.f) {
+        for (float x = 620.f; x <= 1080.f; x += 40.f) {
+            for (float sx : {x, 1256.f - x}) { // from the middle outwards, both sides
+                const eng::Vec2 p(sx, y);
+                const eng::Vec2 local = p - layer;
+                if (level->PlayerTouchZone && level->PlayerTouchZone->boundingBox().containsPoint(local))
+                    continue;
+                bool onThrower = false;
+                for (auto& e : level->Elements)
+                    if (e->canEditParams() && !e->getGEMovable() && e->boundingBox().containsPoint(local))
+                        onThrower = true;
+                if (!onThrower) return p;
+            }
+        }
+    }
+    return eng::Vec2(620.f, 560.f);
+}
+
 // One throw: press on the waiting apple, drag towards the angle, release.
 void fire(GameScene* level, const LabShot& shot, uint64_t& frames) {
+    if (shot.pans()) labPan(level, shot.panX, shot.panY, frames);
     GameElement* apple = level->Elements[level->ProjectileIndex];
     const b2Vec2 p = apple->getBody()->GetPosition();
     const eng::Vec2 from = level->ElementLayer->getPosition() + eng::Vec2(p.x, p.y) * kPixelsPerMeter;
@@ -204,7 +234,8 @@ bool installLevel(const std::string& level, std::string& name, std::ostream& err
 int liveNuisances(GameScene* level) {
     int n = 0;
     for (int i : level->NuisanceIndexes)
-        if (i >= 0 && i < static_cast<int>(level->Elements.size()) && !level->Elements[i]->getGEIsDestroyed()) ++n;
+        if (i >= 0 && i < static_cast<int>(level->Elements.size()) && !level->Elements[i]->getGEIsDestroyed())
+            ++n;
     return n;
 }
 
@@ -257,7 +288,8 @@ std::string labOutcomeJson(const LabOutcome& r) {
       << ",\"ended\":" << (r.ended ? "true" : "false") << ",\"stars\":" << r.stars << ",\"score\":" << r.score
       << ",\"shotsUsed\":" << r.shotsUsed << ",\"frames\":" << r.frames
       << ",\"seconds\":" << static_cast<double>(r.frames) / 60.0 << ",\"destroyed\":[";
-    for (size_t i = 0; i < r.destroyed.size(); ++i) o << (i ? "," : "") << r.destroyed[i];
+    for (size_t i = 0; i < r.destroyed.size(); ++i)
+        o << (i ? "," : "") << r.destroyed[i];
     o << "]}";
     return o.str();
 }
@@ -293,9 +325,14 @@ int LabGame::start(const std::string& assets, std::ostream& err) {
     host.headless = true;
     std::string error;
     switch (prepareGame(host, error)) {
-    case StartResult::BadOption: err << "noctelle-lab: " << error << "\n"; return 2;
-    case StartResult::Failed: err << "noctelle-lab: " << error << "\n"; return 1;
-    case StartResult::Ok: break;
+    case StartResult::BadOption:
+        err << "noctelle-lab: " << error << "\n";
+        return 2;
+    case StartResult::Failed:
+        err << "noctelle-lab: " << error << "\n";
+        return 1;
+    case StartResult::Ok:
+        break;
     }
     if (!error.empty()) err << "noctelle-lab: " << error << "\n";
     error.clear();
@@ -342,7 +379,8 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
     // no node holds, and decoding them again would cost more than playing.
     eng::TextureCache& textures = eng::TextureCache::instance();
     for (const std::string& key : textures.keys())
-        if (eng::Texture* t = textures.textureForKey(key)) keptTextures_.emplace(t, eng::Ptr<eng::Texture>(t));
+        if (eng::Texture* t = textures.textureForKey(key))
+            keptTextures_.emplace(t, eng::Ptr<eng::Texture>(t));
     if (watcher) watcher->levelOpened(*level);
 
     // Play is counted from the level scene on stage.
@@ -353,8 +391,10 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
     uint64_t clearedAt = 0; // frame the last nuisance was seen gone
     while (frames < limit && !ended()) {
         if (o.stopWhenAppleWaits && next == o.shots.size() && liveNuisances(level) == 0) {
-            if (!clearedAt) clearedAt = frames + 1;
-            else if (frames + 1 - clearedAt > kEndlessFrames) break;
+            if (!clearedAt)
+                clearedAt = frames + 1;
+            else if (frames + 1 - clearedAt > kEndlessFrames)
+                break;
         }
         const bool waits = appleWaits(level);
         if (next < o.shots.size() && waits) {
@@ -373,6 +413,23 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
     return 0;
 }
 
+void labPan(GameScene* level, float dx, float dy, uint64_t& frames) {
+    const eng::Vec2 from = panStart(level);
+    const eng::Vec2 by(dx, dy);
+    eng::Director& d = eng::Director::instance();
+    d.queueTouch(eng::TouchPhase::Began, kTouchId, from);
+    d.step(kFrame);
+    ++frames;
+    for (int i = 1; i <= kPanMoves; ++i) {
+        d.queueTouch(eng::TouchPhase::Moved, kTouchId, from + by * (float(i) / kPanMoves));
+        d.step(kFrame);
+        ++frames;
+    }
+    d.queueTouch(eng::TouchPhase::Ended, kTouchId, from + by);
+    d.step(kFrame);
+    ++frames;
+}
+
 float labDragLength(float power) {
     // The shot's power is 1 at the dead zone's edge (66) and grows by 1 every 70 units; a drag of
     // exactly 66 throws nothing, so the weakest shot reaches just past it.
@@ -382,6 +439,8 @@ float labDragLength(float power) {
 bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out, std::string& error) {
     out = LabPlayOptions();
     std::vector<float> v;
+    bool panWaits = false; // a --pan given, its --shot not yet
+    float panX = 0.f, panY = 0.f;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
@@ -401,7 +460,23 @@ bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out,
             if (!parseList(val, 2, v)) return error = "--shot takes ANGLE,POWER, not '" + val + "'", false;
             if (v[1] < 1.f || v[1] > 5.f)
                 return error = "--shot power must be between 1 and 5, not '" + val + "'", false;
-            out.shots.push_back({v[0], v[1]});
+            LabShot shot;
+            shot.angleDegrees = v[0];
+            shot.power = v[1];
+            if (panWaits) {
+                shot.panX = panX;
+                shot.panY = panY;
+                panWaits = false;
+            }
+            out.shots.push_back(shot);
+        } else if (a == "--pan") {
+            if (!value(val)) return false;
+            if (!parseList(val, 2, v) || std::fabs(v[0]) > 100000.f || std::fabs(v[1]) > 100000.f)
+                return error = "--pan takes DX,DY, not '" + val + "'", false;
+            if (panWaits) return error = "two --pan before one --shot", false;
+            panWaits = true;
+            panX = v[0];
+            panY = v[1];
         } else if (a == "--thrower") {
             if (!value(val)) return false;
             if (!parseList(val, 3, v) || v[0] != std::floor(v[0]) || v[0] < 0.f)
@@ -434,6 +509,7 @@ bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out,
         }
     }
     if (out.level.empty()) return error = "which level? (noctelle-lab play LEVEL ...)", false;
+    if (panWaits) return error = "a --pan goes before the --shot it comes before", false;
     return true;
 }
 

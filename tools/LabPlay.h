@@ -26,6 +26,10 @@ extern const char* const kLabPlayUsage;
 struct LabShot {
     float angleDegrees = 0.f; // counter-clockwise from the right
     float power = 1.f;        // 1 (weakest) to 5 (strongest)
+    // A camera drag by (panX, panY) design units on a free part of the screen just before the
+    // throw, as a player looks around first; the camera's own limits apply. 0, 0: none.
+    float panX = 0.f, panY = 0.f;
+    bool pans() const { return panX != 0.f || panY != 0.f; }
 };
 
 struct LabThrower {
@@ -72,7 +76,7 @@ struct LabOutcome {
     int nuisances = 0;  // in the level
     int nuisancesLeft = 0;
     uint64_t frames = 0;
-    std::vector<int> destroyed; // element indexes, apples included
+    std::vector<int> destroyed;  // element indexes, apples included
     std::vector<LabBody> bodies; // every element that still has a body, by index
 };
 
@@ -119,6 +123,11 @@ std::string labOutcomeJson(const LabOutcome& o);
 
 // Reads the arguments after `play`. False, with the reason in `error`, on a bad argument.
 bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out, std::string& error);
+
+// Drags the camera of the level on stage by (dx, dy) the way a finger does: pressed on a free
+// part of the view (neither the owl's zone nor a thrower the player can turn), moved in a few
+// steps, released. Steps the frames it takes and counts them in `frames`.
+void labPan(GameScene* level, float dx, float dy, uint64_t& frames);
 
 // The distance of a drag from the apple that throws with `power` (1 to 5): just outside the dead
 // zone for 1, the longest useful drag for 5.

@@ -27,7 +27,8 @@
 
 namespace noctelle {
 
-const char* const kLabSolveUsage = "LEVEL... | --all [--assets DIR] [--jobs N] [--json] [--plot DIR]";
+const char* const kLabSolveUsage =
+    "LEVEL... | --all [--assets DIR] [--jobs N] [--json] [--plot DIR] [--pan DX,DY]";
 
 namespace {
 
@@ -42,6 +43,7 @@ const char* const kHelp =
     "  --jobs N       worker processes (default: one per core)\n"
     "  --json         one JSON array, one object per level\n"
     "  --plot DIR     a heatmap LEVEL.png per level of the first shot over angle x power\n"
+    "  --pan DX,DY    drag the view by DX,DY before every shot, as `play --pan` does\n"
     "\n"
     "The first shot is tried over a fine grid (every 2 degrees, every 0.25 of power), each later\n"
     "one over a coarser grid (5 degrees, 0.5) from the best few states the shots before left\n"
@@ -61,9 +63,13 @@ std::string sequenceText(const std::vector<LabThrower>& throwers, const std::vec
     for (const LabThrower& th : throwers)
         t += (t.empty() ? "" : " ") + std::string("--thrower ") + std::to_string(th.index) + "," +
              shortNumber(th.angleDegrees) + "," + shortNumber(th.power);
-    for (const LabShot& shot : shots)
+    for (const LabShot& shot : shots) {
+        if (shot.pans())
+            t += (t.empty() ? "" : " ") + std::string("--pan ") + shortNumber(shot.panX) + "," +
+                 shortNumber(shot.panY);
         t += (t.empty() ? "" : " ") + std::string("--shot ") + shortNumber(shot.angleDegrees) + "," +
              shortNumber(shot.power);
+    }
     return t;
 }
 
@@ -139,6 +145,20 @@ bool parseLabSolveArgs(const std::vector<std::string>& args, LabSolveOptions& ou
             if (val.empty() || end != val.c_str() + val.size() || n < 1 || n > 1024)
                 return error = "--jobs takes a number of processes (1 to 1024), not '" + val + "'", false;
             out.jobs = static_cast<int>(n);
+        } else if (a == "--pan") {
+            if (!value(val)) return false;
+            const size_t comma = val.find(',');
+            char* end = nullptr;
+            const std::string xs = val.substr(0, comma),
+                              ys = comma == std::string::npos ? "" : val.substr(comma + 1);
+            const double x = std::strtod(xs.c_str(), &end);
+            const bool xOk = !xs.empty() && end == xs.c_str() + xs.size();
+            const double y = std::strtod(ys.c_str(), &end);
+            const bool yOk = !ys.empty() && end == ys.c_str() + ys.size();
+            if (!xOk || !yOk || !(std::fabs(x) <= 100000.0) || !(std::fabs(y) <= 100000.0))
+                return error = "--pan takes DX,DY, not '" + val + "'", false;
+            out.panX = static_cast<float>(x);
+            out.panY = static_cast<float>(y);
         } else if (!a.empty() && a[0] == '-') {
             return error = "unknown option " + a, false;
         } else {
@@ -189,7 +209,7 @@ std::vector<std::pair<std::string, std::string>> labListedLevels(const std::stri
 }
 
 bool solveLevels(const std::vector<std::string>& levels, const std::string& assetsDir, int jobs,
-                 std::vector<LabLevelSolution>& out, std::ostream& err, bool progress) {
+                 std::vector<LabLevelSolution>& out, std::ostream& err, bool progress, const LabShot& pan) {
     out.clear();
     if (jobs <= 0) jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     jobs = std::max(1, std::min<int>(jobs, 64));
@@ -201,7 +221,7 @@ bool solveLevels(const std::vector<std::string>& levels, const std::string& asse
     }
     std::vector<std::unique_ptr<LevelSearch>> searches;
     for (const std::string& l : levels)
-        searches.push_back(std::make_unique<LevelSearch>(l));
+        searches.push_back(std::make_unique<LevelSearch>(l, pan));
 
     // A batch is the runs one search waits for; its results are gathered by position.
     struct Batch {
@@ -337,7 +357,10 @@ int runLabSolve(const std::vector<std::string>& args, std::ostream& out, std::os
 
     const auto t0 = std::chrono::steady_clock::now();
     std::vector<LabLevelSolution> solutions;
-    if (!solveLevels(levels, assets, o.jobs, solutions, err, true)) return 1;
+    LabShot pan;
+    pan.panX = o.panX;
+    pan.panY = o.panY;
+    if (!solveLevels(levels, assets, o.jobs, solutions, err, true, pan)) return 1;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     int code = 0;

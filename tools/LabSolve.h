@@ -20,7 +20,8 @@ struct LabSolveOptions {
     std::string assets; // "" = found like the game finds them
     int jobs = 0;       // worker processes; 0 = one per core
     bool json = false;
-    std::string plotDir; // "" = no heatmaps
+    std::string plotDir;          // "" = no heatmaps
+    float panX = 0.f, panY = 0.f; // a camera drag before every shot tried (see LabShot)
     bool help = false;
 };
 
@@ -79,8 +80,10 @@ std::vector<std::pair<std::string, std::string>> labListedLevels(const std::stri
 
 // Solves `levels` over `jobs` worker processes (0: one per core), in the order given; a progress
 // bar goes to `err` when it is a terminal and `progress` is set. False when no worker could start.
+// `pan` gives every shot tried its camera drag (LabShot::panX, panY).
 bool solveLevels(const std::vector<std::string>& levels, const std::string& assetsDir, int jobs,
-                 std::vector<LabLevelSolution>& out, std::ostream& err, bool progress);
+                 std::vector<LabLevelSolution>& out, std::ostream& err, bool progress,
+                 const LabShot& pan = LabShot());
 
 // One level's result as a JSON object (no line end).
 std::string labSolutionJson(const LabLevelSolution& s);

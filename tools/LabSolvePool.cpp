@@ -262,7 +262,8 @@ std::string encodeRun(uint64_t id, const LabRun& run) {
         s += " " + std::to_string(t.index) + " " + num(t.angleDegrees) + " " + num(t.power);
     s += " " + std::to_string(run.shots.size());
     for (const LabShot& shot : run.shots)
-        s += " " + num(shot.angleDegrees) + " " + num(shot.power);
+        s += " " + num(shot.angleDegrees) + " " + num(shot.power) + " " + num(shot.panX) + " " +
+             num(shot.panY);
     return s;
 }
 
@@ -282,7 +283,7 @@ bool decodeRun(const std::string& line, uint64_t& id, LabRun& run) {
     if (!t.number(n, 0, kMaxList)) return false;
     for (size_t i = 0; i < n; ++i) {
         LabShot s;
-        if (!t.real(s.angleDegrees) || !t.real(s.power)) return false;
+        if (!t.real(s.angleDegrees) || !t.real(s.power) || !t.real(s.panX) || !t.real(s.panY)) return false;
         run.shots.push_back(s);
     }
     return t.atEnd();

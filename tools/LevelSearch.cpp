@@ -148,6 +148,10 @@ LabRun LevelSearch::runOf(const Try& t) const {
     r.level = s_.level;
     r.throwers = setups_[t.setup];
     r.shots = t.shots;
+    for (LabShot& shot : r.shots) {
+        shot.panX = pan_.panX;
+        shot.panY = pan_.panY;
+    }
     return r;
 }
 

@@ -31,7 +31,10 @@ class LevelSearch {
         float lo, hi;
     };
 
-    explicit LevelSearch(const std::string& level) { s_.level = level; }
+    // `pan` gives every shot it tries its camera drag (LabShot::panX, panY).
+    explicit LevelSearch(const std::string& level, const LabShot& pan = LabShot()) : pan_(pan) {
+        s_.level = level;
+    }
 
     // The first batch: one run that reads the level's facts.
     std::vector<LabRun> start();
@@ -73,6 +76,7 @@ class LevelSearch {
     int depth_ = 1;
     std::unique_ptr<Try> win_;
     Try best_;
+    LabShot pan_;
 };
 
 } // namespace noctelle

@@ -137,6 +137,62 @@ TEST_F(GameSceneUpdate, MarkerShowsAboveAnAppleOverTheTopUntilItComesBack) {
     EXPECT_TRUE(a->getGEIsActivated());
 }
 
+// big.xml is 2000 x 1400: the view shows its bottom-left part until the camera moves.
+TEST_F(GameSceneUpdate, PanningTakesNothingOutOfPlayAndTheAppleThenFliesToTheLevelsEdge) {
+    GameScene* s = open("big.xml");
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    GameElement* waiting = apple();
+    ASSERT_NE(waiting, nullptr);
+    // To the far top-right corner: the owl, its apple, the ground and the frog are all far
+    // below and left of the view.
+    s->updateCameraPos(-3000.f, -3000.f);
+    EXPECT_EQ(s->ElementLayer->getPosition(), eng::Vec2(-976.f, -760.f));
+    frames(3);
+    for (auto& e : s->Elements) {
+        SCOPED_TRACE(e->getGEPlistName());
+        EXPECT_TRUE(e->getGEIsActivated());
+        EXPECT_FALSE(e->getGEIsDestroyed());
+    }
+    EXPECT_EQ(apple(), waiting);
+    EXPECT_TRUE(s->ProjectileReady);
+
+    // Back home, the apple thrown to the right flies past the view's edge (x 1136) and only
+    // goes when it leaves the level (x 2112).
+    s->updateCameraPos(3000.f, 3000.f);
+    EXPECT_EQ(s->ElementLayer->getPosition(), eng::Vec2(0.f, 0.f));
+    GameElement* a = throwAppleFrom(b2Vec2(300.f, 600.f), b2Vec2(12.f, 0.f));
+    ASSERT_NE(a, nullptr);
+    float farthest = 0.f;
+    int n = framesUntil(
+        [&] {
+            if (a->getGEIsActivated()) farthest = pixels(a).x;
+            return !a->getGEIsActivated();
+        },
+        600);
+    ASSERT_GT(n, 0);
+    EXPECT_GT(farthest, 2000.f);
+    EXPECT_LT(farthest, 2112.f + 30.f); // one frame of flight beyond it at most
+    EXPECT_TRUE(a->getGEIsDestroyed());
+}
+
+TEST_F(GameSceneUpdate, MarkerShowsWhenTheAppleLeavesTheTopOfTheViewOfATallLevel) {
+    GameScene* s = open("big.xml");
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    GameElement* a = throwAppleFrom(b2Vec2(600.f, 300.f), b2Vec2(0.f, 6.f));
+    ASSERT_NE(a, nullptr);
+    int shown = framesUntil([&] { return s->OffScreenMarker->getPositionY() != kUnset; }, 300);
+    ASSERT_GT(shown, 0);
+    EXPECT_GT(pixels(a).y, 640.f);
+    EXPECT_LT(pixels(a).y, 680.f); // at once, not once it passes the level's top (1400)
+    EXPECT_FLOAT_EQ(s->OffScreenMarker->getPositionY(), 570.f);
+    // Panned up so that the apple is in view again, the marker goes.
+    s->updateCameraPos(0.f, -300.f);
+    frames(1);
+    EXPECT_EQ(s->OffScreenMarker->getPositionY(), kUnset);
+}
+
 TEST_F(GameSceneUpdate, LevelWithoutApplesIsLostOnTheSecondFrame) {
     GameScene* s = open("noapples.xml");
     ASSERT_NE(s, nullptr);

@@ -103,6 +103,17 @@ TEST(LabPlay, ThrowerIsTurnedToItsNotchesBeforeTheFirstShot) {
     EXPECT_EQ(play("bank.xml --shot 20,2 --thrower 2,-45,2").out, turned.out);
 }
 
+TEST(LabPlay, AViewPannedBeforeTheShotAimsTheSame) {
+    // The fixture level is no larger than the view: the camera stays, and the pan's drag, made
+    // away from the owl, neither aims nor throws.
+    const LabRun plain = play("win.xml --shot 20,2");
+    const LabRun panned = play("win.xml --pan -400,-300 --shot 20,2");
+    ASSERT_EQ(panned.code, 0) << panned.err;
+    EXPECT_TRUE(flag(panned.out, "won")) << panned.out;
+    EXPECT_EQ(field(panned.out, "shotsUsed"), 1);
+    EXPECT_EQ(field(panned.out, "stars"), field(plain.out, "stars"));
+}
+
 TEST(LabPlay, BadArgumentsStopWithCodeTwo) {
     const char* cases[] = {
         "",                    // no level
@@ -115,6 +126,9 @@ TEST(LabPlay, BadArgumentsStopWithCodeTwo) {
         "win.xml --wind 3",
         "win.xml bank.xml",
         "win.xml --shot 20,2 --thrower 1,0,2", // the owl is no thrower
+        "win.xml --pan 100 --shot 20,2",       // one number
+        "win.xml --shot 20,2 --pan 100,0",     // a pan with no shot after it
+        "win.xml --pan 1,0 --pan 2,0 --shot 20,2",
     };
     for (const char* args : cases) {
         const LabRun r = play(args);

@@ -99,6 +99,9 @@ TEST(LabSolve, BadArgumentsAreRefused) {
         {"--all", "--plot"}, // no folder
         {"--all", "--assets"},
         {"--all", "--deep"},
+        {"--all", "--pan", "10"},
+        {"--all", "--pan", "a,b"},
+        {"--all", "--pan", "1,2,3"},
     };
     for (const auto& args : bad) {
         LabSolveOptions o;
@@ -108,8 +111,11 @@ TEST(LabSolve, BadArgumentsAreRefused) {
     }
     LabSolveOptions o;
     std::string error;
-    ASSERT_TRUE(parseLabSolveArgs({"a.xml", "b.xml", "--jobs", "2", "--json", "--plot", "out"}, o, error))
+    ASSERT_TRUE(parseLabSolveArgs(
+        {"a.xml", "b.xml", "--jobs", "2", "--json", "--plot", "out", "--pan", "-300,40.5"}, o, error))
         << error;
+    EXPECT_EQ(o.panX, -300.f);
+    EXPECT_EQ(o.panY, 40.5f);
     EXPECT_EQ(o.levels, (std::vector<std::string>{"a.xml", "b.xml"}));
     EXPECT_EQ(o.jobs, 2);
     EXPECT_TRUE(o.json);

@@ -35,7 +35,8 @@ std::string run(const std::string& cmd, int* code = nullptr) {
     const char* dir = mkdtemp(tmpl);
     if (!dir) return "";
     const std::string out = std::string(dir) + "/out";
-    const int status = std::system(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + cmd + " >'" + out + "' 2>/dev/null").c_str());
+    const int status = std::system(
+        ("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + cmd + " >'" + out + "' 2>/dev/null").c_str());
     if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::string text = slurp(out);
     fs::remove_all(dir);
@@ -54,7 +55,8 @@ std::map<std::string, std::string> readSolutions() {
         std::istringstream words(line);
         std::string level, rest, w;
         if (!(words >> level)) continue;
-        while (words >> w) rest += " " + w;
+        while (words >> w)
+            rest += " " + w;
         out[level] = rest;
     }
     return out;
@@ -66,7 +68,8 @@ std::vector<std::string> shippedLevels() {
     std::vector<std::string> levels;
     noctelle::WorldTable* table = noctelle::WorldTable::sharedWorldTable();
     for (int i = 0; i < table->getWorldsCount(); ++i)
-        for (const std::string& l : table->getWorldAtIndex(i)->levels()) levels.push_back(l);
+        for (const std::string& l : table->getWorldAtIndex(i)->levels())
+            levels.push_back(l);
     noctelle::WorldTable::end();
     eng::AutoreleasePool::instance().drain(); // no director steps here to let the catalogue go
     return levels;
@@ -83,11 +86,40 @@ TEST(LevelPack, EveryLevelOfEveryWorldIsWonByItsRecordedShots) {
             continue;
         }
         int code = -1;
-        const std::string out = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab play " + level + s->second +
-                                        " --max-seconds 60 --assets '" NOCTELLE_SOURCE_ASSETS "'",
+        const std::string out = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab play " + level +
+                                        s->second + " --max-seconds 60 --assets '" NOCTELLE_SOURCE_ASSETS "'",
                                     &code);
         EXPECT_EQ(code, 0) << level;
         EXPECT_NE(out.find("\"won\":true"), std::string::npos) << level << s->second << "\n" << out;
+    }
+}
+
+// A player may look around before every throw: on the levels larger than the view, the recorded
+// shots still win with the view dragged to the far corner before each odd shot and back home
+// before each even one. The waiting apple stays in play, the aim is taken from the panned view,
+// and an apple flies on beyond the edge of the view while it is inside the level.
+TEST(LevelPack, RecordedShotsStillWinWithTheViewPannedBeforeEachThrow) {
+    const std::map<std::string, std::string> solutions = readSolutions();
+    for (const char* level : {"M03_06.xml", "M03_08.xml", "M03_09.xml", "M03_10.xml"}) {
+        auto s = solutions.find(level);
+        ASSERT_NE(s, solutions.end()) << level;
+        std::istringstream words(s->second);
+        std::string args, w;
+        bool away = true;
+        while (words >> w) {
+            if (w == "--shot") {
+                args += away ? " --pan -3000,-3000" : " --pan 3000,3000";
+                away = !away;
+            }
+            args += " " + w;
+        }
+        int code = -1;
+        const std::string out = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab play " + level + args +
+                                        " --max-seconds 60 --assets '" NOCTELLE_SOURCE_ASSETS "'",
+                                    &code);
+        EXPECT_EQ(code, 0) << level;
+        EXPECT_NE(out.find("\"won\":true"), std::string::npos) << level << args << "\n" << out;
+        EXPECT_NE(out.find("\"stars\":3"), std::string::npos) << level << args << "\n" << out;
     }
 }
 
