@@ -26,6 +26,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
+#include "game/EndGameScene.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
 
@@ -63,7 +64,8 @@ LevelChoice bestIn(const std::string& root, const std::string& levelsDir) {
         std::ifstream in(levelsDir + "/" + f, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         LevelData level;
-        if (!parseLevelData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), level)) continue;
+        if (!parseLevelData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), level))
+            continue;
         int bodies = 0;
         for (const LevelElemData& e : level.elements)
             if (!e.isDecor()) ++bodies;
@@ -80,8 +82,12 @@ LevelChoice bestIn(const std::string& root, const std::string& levelsDir) {
 
 } // namespace
 
-const std::string& assetsDir() { return g_assets; }
-const std::string& scratchDir() { return g_scratch; }
+const std::string& assetsDir() {
+    return g_assets;
+}
+const std::string& scratchDir() {
+    return g_scratch;
+}
 
 bool setUp() {
     if (g_ready) return true;
@@ -106,7 +112,8 @@ bool setUp() {
     WorldTable::sharedWorldTable()->emptyWorldTable();
     if (readWorldsListXML()) {
         WorldTable* t = WorldTable::sharedWorldTable();
-        for (int i = 0; i < t->getWorldsCount(); ++i) readWorldsXML(t->getWorldAtIndex(i)->getWorldXMLName());
+        for (int i = 0; i < t->getWorldsCount(); ++i)
+            readWorldsXML(t->getWorldAtIndex(i)->getWorldXMLName());
     }
     g_ready = true;
     return true;
@@ -125,29 +132,34 @@ RootScope::RootScope(const std::string& root) : previous_(eng::FileUtils::instan
     if (!root.empty()) eng::FileUtils::instance().setResourceRoot(root);
 }
 
-RootScope::~RootScope() { eng::FileUtils::instance().setResourceRoot(previous_); }
+RootScope::~RootScope() {
+    eng::FileUtils::instance().setResourceRoot(previous_);
+}
 
 std::string writeStressLevel(int dynamicCount) {
     // Columns of crates, stone blocks and ice blocks on a long floor, one nuisance on every
     // column: everything but the floor and the owl is a dynamic body.
     static const char* const kBlocks[] = {"elem_caisse_bois_1.xml", "elem_bloc_pierre_1.xml",
                                           "elem_glace_bloc_1.xml"};
-    const int columns = 25;
+    // Piles of at most a dozen: a bigger level is wider, on more floors.
+    const int columns = std::max(25, (dynamicCount + 11) / 12);
     const int nuisances = std::min(columns, dynamicCount);
     const int blocks = dynamicCount - nuisances;
     const int rows = (blocks + columns - 1) / columns;
+    const int floors = std::max(3, (420 + 104 * columns + 1023) / 1024);
     const float floorTop = 96.f;
-    const float width = 3072.f;
+    const float width = 1024.f * floors;
     std::ostringstream x;
     x << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Level>\n<Version>1</Version>\n<Name>stress</Name>\n"
       << "<Width>" << width << "</Width>\n<Height>" << (floorTop + 70.f * (rows + 2)) << "</Height>\n"
       << "<Background>bg_world_01.png</Background>\n<GravityX>0</GravityX>\n<GravityY>-8</GravityY>\n"
       << "<ProjectileCount>1000</ProjectileCount>\n<ProjectileRight>1</ProjectileRight>\n<ElemList>\n";
     auto elem = [&x](const char* file, int type, float px, float py, int z) {
-        x << "<Elem><ElemXML>" << file << "</ElemXML><Type>" << type << "</Type><PosX>" << px << "</PosX><PosY>"
-          << py << "</PosY><PosZ>" << z << "</PosZ></Elem>\n";
+        x << "<Elem><ElemXML>" << file << "</ElemXML><Type>" << type << "</Type><PosX>" << px
+          << "</PosX><PosY>" << py << "</PosY><PosZ>" << z << "</PosZ></Elem>\n";
     };
-    for (int i = 0; i < 3; ++i) elem("elem_sol_herbe_1024.xml", 0, 512.f + 1024.f * i, 48.f, 2);
+    for (int i = 0; i < floors; ++i)
+        elem("elem_sol_herbe_1024.xml", 0, 512.f + 1024.f * i, 48.f, 2);
     elem("elem_noctelle.xml", 1, 60.f, floorTop + 70.f, 5);
     int placed = 0;
     for (int r = 0; r < rows; ++r)
@@ -185,6 +197,14 @@ GameScene* levelOnStage() {
     for (eng::Node* n : s->getChildren())
         if (auto* g = dynamic_cast<GameScene*>(n)) return g;
     return nullptr;
+}
+
+bool resultsOnStage() {
+    eng::Scene* s = eng::Director::instance().runningScene();
+    if (!s) return false;
+    for (eng::Node* n : s->getChildren())
+        if (dynamic_cast<EndGameScene*>(n)) return true;
+    return false;
 }
 
 void closeStage() {

@@ -54,6 +54,8 @@ std::string writeStressLevel(int dynamicCount);
 GameScene* openOnStage(const std::string& levelFile);
 // The level scene on stage, nullptr when another screen has taken over.
 GameScene* levelOnStage();
+// Whether the results screen is on stage.
+bool resultsOnStage();
 // Ends whatever is on stage and empties the engine (actions, timers, caches) between runs.
 void closeStage();
 

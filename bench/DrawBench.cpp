@@ -24,9 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 // 300 element pictures over a level background, some turned, a few half transparent.
 eng::Scene* sceneOf300() {
-    static const char* const kPictures[] = {"caisse_bois_1.png", "bloc_pierre_1.png", "glace_bloc_1.png",
-                                            "pierre_ronde.png",  "grenouille.png",    "chenille.png",
-                                            "planche_bois_courte.png", "noctelle.png"};
+    static const char* const kPictures[] = {
+        "caisse_bois_1.png", "bloc_pierre_1.png", "glace_bloc_1.png",        "pierre_ronde.png",
+        "grenouille.png",    "chenille.png",      "planche_bois_courte.png", "noctelle.png"};
     eng::Scene* scene = eng::Scene::create();
     if (eng::Sprite* bg = eng::Sprite::create(backgroundPath("bg_world_01.png"))) {
         bg->setPosition(568, 320);

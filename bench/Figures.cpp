@@ -21,8 +21,11 @@ std::map<std::string, Figure>& figures() {
 
 bool g_quick = false;
 
-const char* const kOrder[] = {"frame_ratio_shipped", "frame_ratio_stress", "load_ratio",
-                              "sim_speed",           "draw_ms_300",        "rss_mb_level"};
+const char* const kOrder[] = {
+    "frame_ratio_shipped", "frame_ratio_stress", "frame_ratio_3000",     "load_ratio",
+    "load_ms_cold",        "decode_floor_ms",    "load_cold_over_floor", "longest_frame_over_median",
+    "sim_speed",           "sim_speed_mean",     "draw_ms_300",          "rss_mb_boot",
+    "rss_mb_level",        "rss_mb_results",     "rss_mb_window"};
 
 } // namespace
 
@@ -30,14 +33,19 @@ void recordFigure(const std::string& name, double value, const std::string& note
     figures()[name] = Figure{value, note};
 }
 
-bool quickRun() { return g_quick; }
-void setQuickRun(bool quick) { g_quick = quick; }
+bool quickRun() {
+    return g_quick;
+}
+void setQuickRun(bool quick) {
+    g_quick = quick;
+}
 
 void printFigures() {
     std::vector<std::string> names(std::begin(kOrder), std::end(kOrder));
     for (auto& [n, f] : figures()) {
         bool known = false;
-        for (const char* k : kOrder) known = known || n == k;
+        for (const char* k : kOrder)
+            known = known || n == k;
         if (!known) names.push_back(n);
     }
     std::printf("\n");

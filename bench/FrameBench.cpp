@@ -1,14 +1,18 @@
 // The cost of one frame of a running level against the physics limit: the whole per-frame work
 // (the director's step without drawing: touches, scheduler with the level's update, its world
-// step and body-to-sprite copy, actions, autorelease pool) against Box2D's own timing of the
-// world step inside that frame, on the largest shipped level and on a stress level.
+// step with the game's contact listener and body-to-sprite copy, actions, autorelease pool)
+// against the step of a bare copy of the same world (same bodies and fixtures, no listener)
+// stepped in the same frames, on the largest shipped level and on stress levels of 300 and 3000
+// dynamic bodies.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
+#include "BareWorld.h"
 #include "BenchEnv.h"
 #include "Figures.h"
 #include "engine/Director.h"
@@ -23,18 +27,25 @@ using Clock = std::chrono::steady_clock;
 
 struct PlayStats {
     double frameSeconds = 0; // the director's steps
-    double stepSeconds = 0;  // Box2D's own timing of b2World::Step inside them
+    double bareSeconds = 0;  // the bare copy's steps
+    double ownSeconds = 0;   // Box2D's own timing of the game world's step, for the record
     long frames = 0;
     int bodies = 0;
-    int throws = 0;
+    int shots = 0; // apples really thrown
 };
+
+double since(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 // Opens the level, lets it settle for `warmup` frames, then times `frames` frames of play with a
 // throw every `period` frames (few enough that the shipped level is still being played at the
-// end: its end sequence and the results are the play-speed figure's business). Stops early when
-// the level leaves the stage.
+// end: its end sequence and the results are the play-speed figure's business). The bare copy is
+// made again from the game's world at every throw, so that it follows the play; its first two
+// steps after a copy (which find every contact again) are not counted.
 PlayStats playLevel(const std::string& level, int warmup, int frames, int period) {
     PlayStats st;
+    closeStage();
     GameScene* s = openOnStage(level);
     if (!s) return st;
     Player player(period, eng::Vec2(200.f, 130.f));
@@ -44,77 +55,108 @@ PlayStats playLevel(const std::string& level, int warmup, int frames, int period
         player.beforeFrame(s);
         d.step(dt);
     }
-    for (int i = 0; i < frames && levelOnStage() == s; ++i) {
+    std::unique_ptr<b2World> bare;
+    for (int i = 0; i < frames && levelOnStage() == s && s->PhysicsWorld; ++i) {
+        if (i % period == 0) {
+            bare = bareCopy(*s->PhysicsWorld);
+            bare->Step(dt, 8, 3);
+            bare->Step(dt, 8, 3);
+        }
         player.beforeFrame(s);
         Clock::time_point t0 = Clock::now();
         d.step(dt);
-        Clock::time_point t1 = Clock::now();
+        double frame = since(t0);
         if (levelOnStage() != s || !s->PhysicsWorld) break;
-        st.frameSeconds += std::chrono::duration<double>(t1 - t0).count();
-        st.stepSeconds += s->PhysicsWorld->GetProfile().step / 1000.0;
+        t0 = Clock::now();
+        bare->Step(dt, 8, 3);
+        st.bareSeconds += since(t0);
+        st.frameSeconds += frame;
+        st.ownSeconds += s->PhysicsWorld->GetProfile().step / 1000.0;
         ++st.frames;
     }
-    if (levelOnStage() == s && s->PhysicsWorld) st.bodies = s->PhysicsWorld->GetBodyCount();
-    st.throws = player.throws();
+    if (levelOnStage() == s && s->PhysicsWorld) {
+        st.bodies = s->PhysicsWorld->GetBodyCount();
+        st.shots = s->ShotsUsed;
+    }
+    bare.reset();
     closeStage();
     return st;
 }
 
-void runFrameBenchmark(benchmark::State& state, const std::string& level, const char* figure) {
-    const int frames = quickRun() ? 300 : 1200;
+void runFrameBenchmark(benchmark::State& state, const std::string& level, const char* figure, int frames) {
     PlayStats total;
     for (auto _ : state) {
         PlayStats st = playLevel(level, 60, frames, 240);
         total.frameSeconds += st.frameSeconds;
-        total.stepSeconds += st.stepSeconds;
+        total.bareSeconds += st.bareSeconds;
+        total.ownSeconds += st.ownSeconds;
         total.frames += st.frames;
         total.bodies = st.bodies;
-        total.throws += st.throws;
+        total.shots += st.shots;
         state.SetIterationTime(st.frameSeconds);
+        if (st.frames < frames) {
+            state.SkipWithError("the level left the stage before the frames were measured");
+            return;
+        }
+        if (st.shots == 0) {
+            state.SkipWithError("no apple was thrown");
+            return;
+        }
     }
-    if (total.frames == 0 || total.stepSeconds <= 0) {
+    if (total.frames == 0 || total.bareSeconds <= 0) {
         state.SkipWithError("the level did not run");
         return;
     }
     double frameUs = total.frameSeconds / total.frames * 1e6;
-    double stepUs = total.stepSeconds / total.frames * 1e6;
+    double bareUs = total.bareSeconds / total.frames * 1e6;
+    double ownUs = total.ownSeconds / total.frames * 1e6;
     state.counters["frame_us"] = frameUs;
-    state.counters["step_us"] = stepUs;
+    state.counters["bare_us"] = bareUs;
     state.counters["bodies"] = total.bodies;
-    state.counters["ratio"] = frameUs / stepUs;
-    recordFigure(figure, frameUs / stepUs,
-                 level + ": " + std::to_string(total.bodies) + " bodies, frame " + std::to_string(frameUs) +
-                     " us, world step " + std::to_string(stepUs) + " us, " + std::to_string(total.throws) +
-                     " throws");
+    state.counters["ratio"] = frameUs / bareUs;
+    char note[400];
+    std::snprintf(
+        note, sizeof note,
+        "%s: %d bodies, frame %.1f us, bare world step %.1f us (the game world's step by Box2D's own "
+        "clock %.1f us, %.2f of the frame), %d apples thrown",
+        level.c_str(), total.bodies, frameUs, bareUs, ownUs, ownUs / frameUs, total.shots);
+    recordFigure(figure, frameUs / bareUs, note);
+}
+
+bool ready(benchmark::State& state) {
+    if (setUp()) return true;
+    state.SkipWithError("no assets");
+    return false;
 }
 
 void BM_FrameShipped(benchmark::State& state) {
-    if (!setUp()) {
-        state.SkipWithError("no assets");
-        return;
-    }
+    if (!ready(state)) return;
     LevelChoice c = largestShippedLevel();
     if (c.file.empty()) {
         state.SkipWithError("no level to play");
         return;
     }
     RootScope root(c.root);
-    runFrameBenchmark(state, c.file, "frame_ratio_shipped");
+    runFrameBenchmark(state, c.file, "frame_ratio_shipped", quickRun() ? 300 : 1200);
 }
 
 void BM_FrameStress(benchmark::State& state) {
-    if (!setUp()) {
-        state.SkipWithError("no assets");
-        return;
-    }
+    if (!ready(state)) return;
     static const std::string level = writeStressLevel(300);
-    runFrameBenchmark(state, level, "frame_ratio_stress");
+    runFrameBenchmark(state, level, "frame_ratio_stress", quickRun() ? 300 : 1200);
+}
+
+void BM_Frame3000(benchmark::State& state) {
+    if (!ready(state)) return;
+    static const std::string level = writeStressLevel(3000);
+    runFrameBenchmark(state, level, "frame_ratio_3000", quickRun() ? 250 : 600);
 }
 
 } // namespace
 
 BENCHMARK(BM_FrameShipped)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FrameStress)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Frame3000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace bench
 } // namespace noctelle

@@ -45,7 +45,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 // Every file the level scene reads for a level, pictures aside: the level, each element file
 // with its chain of next elements, the apple's, their shape files and their sheets.
@@ -64,7 +66,8 @@ LevelFiles filesOfLevel(const std::string& levelFile) {
     readLevelData(levelFile, level);
     std::set<std::string> seenElem, seenShape, seenSheet;
     std::vector<std::string> todo;
-    for (const LevelElemData& e : level.elements) todo.push_back(e.ElemXML);
+    for (const LevelElemData& e : level.elements)
+        todo.push_back(e.ElemXML);
     todo.push_back("elem_pomme.xml");
     while (!todo.empty()) {
         std::string name = todo.back();
@@ -89,7 +92,8 @@ bool readAndParse(const std::string& path, pugi::xml_document& doc) {
     std::vector<char> bytes;
     char chunk[16384];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
     return !bytes.empty() && doc.load_buffer(bytes.data(), bytes.size());
 }
@@ -150,9 +154,12 @@ double buildReference(const LevelFiles& files, int* bodiesMade) {
     pugi::xml_document level;
     readAndParse(files.level, level);
     std::map<std::string, pugi::xml_document> elements, shapes, sheets;
-    for (const std::string& f : files.elements) readAndParse(f, elements[f]);
-    for (const std::string& f : files.shapes) readAndParse(f, shapes[f]);
-    for (const std::string& f : files.sheets) readAndParse(f, sheets[f]);
+    for (const std::string& f : files.elements)
+        readAndParse(f, elements[f]);
+    for (const std::string& f : files.shapes)
+        readAndParse(f, shapes[f]);
+    for (const std::string& f : files.sheets)
+        readAndParse(f, sheets[f]);
 
     eng::FileUtils& fu = eng::FileUtils::instance();
     pugi::xml_node lv = level.child("Level");
@@ -263,7 +270,8 @@ void BM_LoadLevel(benchmark::State& state) {
         ++runs;
         state.SetIterationTime(b > e ? b - e : 0.0);
     }
-    if (eng::TextureCache::instance().count() != pictures) state.SkipWithError("pictures were decoded while timed");
+    if (eng::TextureCache::instance().count() != pictures)
+        state.SkipWithError("pictures were decoded while timed");
     forgetContent();
     if (runs == 0 || reference <= 0) return;
     const double level = build - aroundEmpty;
@@ -272,13 +280,14 @@ void BM_LoadLevel(benchmark::State& state) {
     state.counters["reference_ms"] = reference / runs * 1e3;
     state.counters["ratio"] = level / reference;
     char note[600];
-    std::snprintf(note, sizeof note,
-                  "%s: level %.3f ms (whole level scene %.3f ms, %.3f ms with every picture decoded; the scene "
-                  "around an empty copy %.3f ms), reference %.3f ms (whole scene / reference %.2f); %ld bodies "
-                  "against %ld; %zu element, %zu shape, %zu sheet files",
-                  c.file.c_str(), level / runs * 1e3, build / runs * 1e3, cold * 1e3, aroundEmpty / runs * 1e3,
-                  reference / runs * 1e3, build / reference, long(sceneBodies / runs), long(referenceBodies / runs),
-                  files.elements.size(), files.shapes.size(), files.sheets.size());
+    std::snprintf(
+        note, sizeof note,
+        "%s: level %.3f ms (whole level scene %.3f ms, %.3f ms with every picture decoded; the scene "
+        "around an empty copy %.3f ms), reference %.3f ms (whole scene / reference %.2f); %ld bodies "
+        "against %ld; %zu element, %zu shape, %zu sheet files",
+        c.file.c_str(), level / runs * 1e3, build / runs * 1e3, cold * 1e3, aroundEmpty / runs * 1e3,
+        reference / runs * 1e3, build / reference, long(sceneBodies / runs), long(referenceBodies / runs),
+        files.elements.size(), files.shapes.size(), files.sheets.size());
     recordFigure("load_ratio", level / reference, note);
 }
 
