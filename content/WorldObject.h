@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Property.h"
+#include "content/Property.h"
 #include "engine/Ref.h"
 
 namespace noctelle {

@@ -7,13 +7,25 @@
 #include "core/Singleton.h"
 #include "core/Splash2Scene.h"
 #include "core/StateJson.h"
+#include "debug/DebugElementsScene.h"
+#include "debug/DebugLevelSelectorScene.h"
+#include "debug/DebugWorldSelectorScene.h"
+#include "debug/GroupSelectScene.h"
 #include "engine/Director.h"
+#include "engine/DriverHooks.h"
 #include "engine/MenuItemFont.h"
 #include "engine/SoundEngine.h"
-#include "engine/sdl/DriverHooks.h"
+#include "game/EndGameScene.h"
+#include "game/GameScene.h"
 #include "platform/AchievementInterface.h"
 #include "platform/AnalyticsInterface.h"
 #include "platform/ChartBoostInterface.h"
+#include "ui/AboutScene.h"
+#include "ui/FriendsScene.h"
+#include "ui/LevelSelectorScene.h"
+#include "ui/MainMenuScene.h"
+#include "ui/OptionsScene.h"
+#include "ui/WorldSelectorScene.h"
 
 namespace noctelle {
 
@@ -39,7 +51,50 @@ int tutoIdForLevel(const std::string& file) {
     return 1;
 }
 
+// The one table from scene ids to screens (3 and 13 first set GameMode).
+eng::Scene* screenOf(int id) {
+    Singleton* state = Singleton::getInstance();
+    switch (id) {
+    case 1:
+        return MainMenuScene::scene();
+    case 2:
+        return LevelSelectorScene::scene();
+    case 3:
+        state->setGameMode(GameModeNormal);
+        return GameScene::scene();
+    case 4:
+        return WorldSelectorScene::scene();
+    case 5:
+        return EndGameScene::scene();
+    case 6:
+        return DebugElementsScene::scene();
+    case 7:
+        return GroupSelectScene::scene();
+    case 8:
+        return DebugWorldSelectorScene::scene();
+    case 9:
+        return DebugLevelSelectorScene::scene();
+    case 10:
+        return FriendsScene::scene();
+    case 11:
+        return LaNoctelleScene::scene();
+    case 12:
+        return OptionsScene::scene();
+    case 13:
+        state->setGameMode(GameModeTutorial);
+        return GameScene::scene();
+    case 14:
+        return Splash2Scene::scene();
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
+
+void AppDelegate::installScreens() {
+    LoadingScene::setScreenTable(screenOf);
+}
 
 ScreenClass AppDelegate::screenClassForFrameSize(const eng::Size& frame) {
     for (const KnownScreen& k : kKnownScreens) {
@@ -73,6 +128,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     state->setGroupName(kContentGroup);
     // Plain text buttons use the game's font like every other label.
     eng::MenuItemFont::setDefaultFontName("BradBunR.ttf");
+    installScreens();
     registerDriverHooks();
     director.runWithScene(Splash2Scene::scene());
     return true;

@@ -28,6 +28,9 @@ public:
     // Frame size in pixels, compared exactly in either orientation.
     static ScreenClass screenClassForFrameSize(const eng::Size& frame);
 
+    // Puts the table from scene ids to every screen into the loading scene (done at launch;
+    // tests that change screens without launching call it themselves).
+    static void installScreens();
     // Registers the driver's view of the game: "singleton" state, `text`, `goto`, `open-level`.
     static void registerDriverHooks();
     // `goto ID`: updateScenes(the current screen's id, id), then the loading scene.

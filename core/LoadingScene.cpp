@@ -1,11 +1,6 @@
 #include "core/LoadingScene.h"
 
 #include "core/Singleton.h"
-#include "core/Splash2Scene.h"
-#include "debug/DebugElementsScene.h"
-#include "debug/DebugLevelSelectorScene.h"
-#include "debug/DebugWorldSelectorScene.h"
-#include "debug/GroupSelectScene.h"
 #include "engine/AnimationCache.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -13,14 +8,6 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "game/EndGameScene.h"
-#include "game/GameScene.h"
-#include "ui/AboutScene.h"
-#include "ui/FriendsScene.h"
-#include "ui/LevelSelectorScene.h"
-#include "ui/MainMenuScene.h"
-#include "ui/OptionsScene.h"
-#include "ui/WorldSelectorScene.h"
 
 namespace noctelle {
 
@@ -64,25 +51,16 @@ void LoadingScene::runNextScene(float) {
         eng::Director::instance().replaceScene(next);
 }
 
+namespace {
+LoadingScene::ScreenTable gScreenTable = nullptr;
+} // namespace
+
+void LoadingScene::setScreenTable(ScreenTable table) {
+    gScreenTable = table;
+}
+
 eng::Scene* LoadingScene::screenForSceneId(int id) {
-    Singleton* state = Singleton::getInstance();
-    switch (id) {
-    case 1: return MainMenuScene::scene();
-    case 2: return LevelSelectorScene::scene();
-    case 3: state->setGameMode(GameModeNormal); return GameScene::scene();
-    case 4: return WorldSelectorScene::scene();
-    case 5: return EndGameScene::scene();
-    case 6: return DebugElementsScene::scene();
-    case 7: return GroupSelectScene::scene();
-    case 8: return DebugWorldSelectorScene::scene();
-    case 9: return DebugLevelSelectorScene::scene();
-    case 10: return FriendsScene::scene();
-    case 11: return LaNoctelleScene::scene();
-    case 12: return OptionsScene::scene();
-    case 13: state->setGameMode(GameModeTutorial); return GameScene::scene();
-    case 14: return Splash2Scene::scene();
-    default: return nullptr;
-    }
+    return gScreenTable ? gScreenTable(id) : nullptr;
 }
 
 void LoadingScene::goToScene(int from, int to) {

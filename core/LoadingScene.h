@@ -20,8 +20,13 @@ public:
     // the running scene with the screen of NextSceneId (an id without a screen changes nothing).
     void runNextScene(float dt);
 
-    // The screen of a scene id, built now (3 and 13 first set GameMode); nullptr for an id that
-    // has no screen. The one table from scene ids to screens.
+    // Builds the screen of a scene id now; nullptr for an id that has no screen.
+    using ScreenTable = eng::Scene* (*)(int id);
+    // The one table from scene ids to screens lives with the screens, above this layer: the
+    // start-up installs it (AppDelegate::installScreens).
+    static void setScreenTable(ScreenTable table);
+    // The screen of a scene id, built now by the installed table; nullptr for an id that has no
+    // screen, or while no table is installed.
     static eng::Scene* screenForSceneId(int id);
     // The way every screen leaves: updateScenes(from, to), then a new loading scene.
     static void goToScene(int from, int to);

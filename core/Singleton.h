@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "content/Property.h"
 #include "core/GameTypes.h"
-#include "core/Property.h"
 #include "engine/Node.h"
 
 namespace noctelle {

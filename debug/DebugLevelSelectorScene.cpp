@@ -9,10 +9,10 @@
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Director.h"
+#include "engine/DriverHooks.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/SoundEngine.h"
-#include "engine/sdl/DriverHooks.h"
 #include "ui/Button.h"
 #include "ui/ButtonItem.h"
 

@@ -18,12 +18,12 @@
 #include "engine/Animation.h"
 #include "engine/AnimationCache.h"
 #include "engine/Director.h"
+#include "engine/DriverHooks.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/sdl/DriverHooks.h"
 #include "platform/AnalyticsInterface.h"
 #include "ui/Button.h"
 

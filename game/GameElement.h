@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Property.h"
+#include "content/Property.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 

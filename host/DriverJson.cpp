@@ -5,12 +5,12 @@
 
 #include "core/JsonText.h"
 #include "engine/Director.h"
+#include "engine/DriverHooks.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine/Sprite.h"
-#include "engine/sdl/DriverHooks.h"
 
 namespace noctelle {
 

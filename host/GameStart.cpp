@@ -10,12 +10,12 @@
 #include "core/EditorLevelSource.h"
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/DriverHooks.h"
 #include "engine/FileUtils.h"
 #include "engine/Random.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
 #include "engine/sdl/AppLifecycle.h"
-#include "engine/sdl/DriverHooks.h"
 #include "host/HostOptions.h"
 
 namespace noctelle {

@@ -6,9 +6,9 @@
 
 #include "core/JsonText.h"
 #include "engine/Director.h"
+#include "engine/DriverHooks.h"
 #include "engine/SettingsStore.h"
 #include "engine/sdl/AppLifecycle.h"
-#include "engine/sdl/DriverHooks.h"
 #include "engine/sdl/OffscreenFrame.h"
 #include "host/DriverJson.h"
 

@@ -2,11 +2,11 @@
 #include "ui/AboutScene.h"
 
 #include "core/LoadingScene.h"
+#include "engine/DriverHooks.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
 #include "engine/SoundEngine.h"
-#include "engine/sdl/DriverHooks.h"
+#include "engine/Sprite.h"
 #include "ui/Button.h"
 #include "ui/MenuKit.h"
 

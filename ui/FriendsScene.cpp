@@ -3,11 +3,11 @@
 
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
+#include "engine/DriverHooks.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
 #include "engine/SoundEngine.h"
-#include "engine/sdl/DriverHooks.h"
+#include "engine/Sprite.h"
 #include "platform/ShareInterface.h"
 #include "ui/Button.h"
 #include "ui/MenuKit.h"

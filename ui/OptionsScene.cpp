@@ -7,11 +7,11 @@
 
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
+#include "engine/DriverHooks.h"
 #include "engine/FileUtils.h"
 #include "engine/Scene.h"
 #include "engine/SoundEngine.h"
 #include "engine/Touch.h"
-#include "engine/sdl/DriverHooks.h"
 #include "platform/ChartBoostInterface.h"
 #include "ui/Button.h"
 #include "ui/MenuKit.h"

@@ -6,10 +6,10 @@
 #include "content/WorldReader.h"
 #include "core/AppDelegate.h"
 #include "core/Singleton.h"
+#include "engine/DriverHooks.h"
 #include "engine/MenuItemFont.h"
-#include "engine/sdl/DriverHooks.h"
-#include "ui/OptionsScene.h"
 #include "tests/ui/UiTestEnv.h"
+#include "ui/OptionsScene.h"
 
 namespace noctelle {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "LevelTestEnv.h"
 #include "engine/AnimationCache.h"
+#include "engine/DriverHooks.h"
 #include "engine/Label.h"
-#include "ui/Button.h"
 #include "engine/Scene.h"
-#include "engine/sdl/DriverHooks.h"
+#include "ui/Button.h"
 
 namespace noctelle {
 namespace {

@@ -12,6 +12,7 @@
 #include "engine/Application.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
+#include "engine/DriverHooks.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/LayerColor.h"
@@ -21,7 +22,6 @@
 #include "engine/SettingsStore.h"
 #include "engine/Touch.h"
 #include "engine/sdl/AppLifecycle.h"
-#include "engine/sdl/DriverHooks.h"
 
 using noctelle::ScriptDriver;
 

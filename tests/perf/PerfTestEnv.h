@@ -18,6 +18,7 @@
 #include "content/LevelData.h"
 #include "content/WorldReader.h"
 #include "content/WorldTable.h"
+#include "core/AppDelegate.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/AnimationCache.h"
@@ -29,8 +30,8 @@
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
-#include "engine/SpriteFrameCache.h"
 #include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
@@ -57,6 +58,7 @@ protected:
         ASSERT_TRUE(eng::SettingsStore::instance().open(dir + "settings.db"));
         eng::SoundEngine::install(std::make_unique<eng::RecordingSoundEngine>());
         HostBridge::install(std::make_unique<RecordingHostBridge>());
+        AppDelegate::installScreens();
         Singleton::destroyInstance();
         WorldTable::end();
         GB2ShapeCache::sharedGB2ShapeCache()->reset();

@@ -1,7 +1,7 @@
 // A clean game for one test: a temporary folder (writable folder and settings store), a resource
-// root, English texts, a recording sound engine and host bridge, and no game-state object or
-// world catalogue left from an earlier test. The core, designers' screen and level fixtures
-// build on it.
+// root, English texts, a recording sound engine and host bridge, the table of screens in the
+// loading scene, and no game-state object or world catalogue left from an earlier test. The core,
+// designers' screen and level fixtures build on it.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content/WorldTable.h"
+#include "core/AppDelegate.h"
 #include "core/Singleton.h"
 #include "engine/Application.h"
 #include "engine/AutoreleasePool.h"
@@ -43,6 +44,7 @@ class GameSandbox {
         eng::SoundEngine::install(std::unique_ptr<eng::SoundEngine>(sound));
         host = new RecordingHostBridge();
         HostBridge::install(std::unique_ptr<HostBridge>(host));
+        AppDelegate::installScreens(); // screen changes build the real screens
         Singleton::destroyInstance();
         WorldTable::end();
     }

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/DriverHooks.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
-#include "engine/sdl/DriverHooks.h"
 #include "tests/core/CoreTestEnv.h"
 #include "tests/engine/EngineTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "engine/sdl/DriverHooks.h"
+#include "engine/DriverHooks.h"
 
 #include <algorithm>
 
