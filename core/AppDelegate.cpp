@@ -14,6 +14,7 @@
 #include "engine/Director.h"
 #include "engine/DriverHooks.h"
 #include "engine/MenuItemFont.h"
+#include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
 #include "game/EndGameScene.h"
 #include "game/GameScene.h"
@@ -112,7 +113,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director.setDesignSize(eng::Size(1136, 640));
 
     ScreenClass screen = screenClassForFrameSize(director.getFrameSize());
-    Singleton* state = Singleton::getInstance();  // first use: texts loaded, sound setting applied
+    Singleton* state = Singleton::getInstance(); // first use: texts loaded, sound setting applied
     state->setDeviceID(screen.deviceId);
     state->setDeviceType(screen.deviceType);
 
@@ -163,6 +164,10 @@ std::string AppDelegate::gotoScene(int sceneId) {
 std::string AppDelegate::openLevel(const std::string& levelFile, bool tutorial) {
     if (levelFile.empty()) return "no level file name";
     Singleton* state = Singleton::getInstance();
+    // Asked before the boot scene has read the catalogue (on the very first frames): read it now,
+    // with a first run's progress, or the level would be played in no world and unlock nothing.
+    if (!state->getInitDatasDone())
+        Splash2Scene::loadGameDatas(!eng::SettingsStore::instance().getBool("InitDatasDone"));
     // The world that lists the level becomes the selected one, as after the world selector; a
     // level no world lists (a designer's file) keeps the selected world.
     WorldTable* table = WorldTable::sharedWorldTable();
@@ -182,6 +187,8 @@ std::string AppDelegate::openLevel(const std::string& levelFile, bool tutorial) 
     return "";
 }
 
-std::unique_ptr<eng::Application> createGameApplication() { return std::make_unique<AppDelegate>(); }
+std::unique_ptr<eng::Application> createGameApplication() {
+    return std::make_unique<AppDelegate>();
+}
 
 } // namespace noctelle

@@ -32,7 +32,8 @@ bool Splash2Scene::init() {
     // Touches are taken (and ignored) so that nothing under the splash reacts.
     setTouchEnabled(true);
     initDatasDone_ = eng::SettingsStore::instance().getBool("InitDatasDone");
-    scheduleOnce("initGameDatas", [this](float) { initGameDatas(); }, 0.f);
+    scheduleOnce(
+        "initGameDatas", [this](float) { initGameDatas(); }, 0.f);
     showSplash1();
     return true;
 }
@@ -51,37 +52,50 @@ eng::Sprite* Splash2Scene::replaceSprite(const std::string& file) {
 void Splash2Scene::showSplash1() {
     // The launch picture is stored in portrait.
     if (eng::Sprite* s = replaceSprite("Default-568h@2x.png")) s->setRotation(-90);
-    scheduleOnce("showSplash2", [this](float) { showSplash2(); }, kSplash1Time);
+    scheduleOnce(
+        "showSplash2", [this](float) { showSplash2(); }, kSplash1Time);
 }
 
 void Splash2Scene::showSplash2() {
     replaceSprite("GFX/SP2/SP2.png");
-    scheduleOnce("showSplash3", [this](float) { showSplash3(); }, kSplash2Time);
+    scheduleOnce(
+        "showSplash3", [this](float) { showSplash3(); }, kSplash2Time);
 }
 
 void Splash2Scene::showSplash3() {
     replaceSprite("GFX/SP2/SP3.png");
-    if (eng::Sprite* title = eng::Sprite::create(Singleton::getInstance()->getLocaAsset("GFX/SP2/SP3_title_%s.png"))) {
+    if (eng::Sprite* title =
+            eng::Sprite::create(Singleton::getInstance()->getLocaAsset("GFX/SP2/SP3_title_%s.png"))) {
         title->setPosition(kCentre);
         addChild(title, 1);
     }
-    scheduleOnce("nextScene", [this](float) { nextScene(); }, kSplash3Time);
+    scheduleOnce(
+        "nextScene", [this](float) { nextScene(); }, kSplash3Time);
 }
 
 void Splash2Scene::initGameDatas() {
-    WorldTable* table = WorldTable::sharedWorldTable();
-    table->emptyWorldTable();
-    if (readWorldsListXML()) {
-        for (int i = 0; i < table->getWorldsCount(); ++i) readWorldsXML(table->getWorldAtIndex(i)->getWorldXMLName());
-    }
-    Singleton* state = Singleton::getInstance();
-    state->setInitDatasDone(true);
-    if (!initDatasDone_) state->initGameDatas();
+    loadGameDatas(!initDatasDone_);
     AnalyticsInterface::SharedAnalytics()->callMediaURL();
 }
 
-bool Splash2Scene::readWorldsListXML() { return noctelle::readWorldsListXML(); }
-bool Splash2Scene::readWorldsXML(const std::string& worldFile) { return noctelle::readWorldsXML(worldFile); }
+void Splash2Scene::loadGameDatas(bool firstRun) {
+    WorldTable* table = WorldTable::sharedWorldTable();
+    table->emptyWorldTable();
+    if (noctelle::readWorldsListXML()) {
+        for (int i = 0; i < table->getWorldsCount(); ++i)
+            noctelle::readWorldsXML(table->getWorldAtIndex(i)->getWorldXMLName());
+    }
+    Singleton* state = Singleton::getInstance();
+    state->setInitDatasDone(true);
+    if (firstRun) state->initGameDatas();
+}
+
+bool Splash2Scene::readWorldsListXML() {
+    return noctelle::readWorldsListXML();
+}
+bool Splash2Scene::readWorldsXML(const std::string& worldFile) {
+    return noctelle::readWorldsXML(worldFile);
+}
 
 void Splash2Scene::nextScene() {
     Singleton* state = Singleton::getInstance();

@@ -16,7 +16,7 @@ class Scene;
 namespace noctelle {
 
 class Splash2Scene : public eng::Layer {
-public:
+  public:
     // A scene holding one Splash2Scene layer.
     static eng::Scene* scene();
     static Splash2Scene* create();
@@ -29,6 +29,10 @@ public:
     // Catalogue from the worlds list and the world files; first-run progress when the stored
     // "InitDatasDone" was false when this scene was made.
     void initGameDatas();
+    // The same without a splash, for whoever needs the game's data before the boot scene has
+    // read them (the driver's `open-level` on the first frame): the catalogue, InitDatasDone,
+    // and the first-run progress when the store says it was never written.
+    static void loadGameDatas(bool firstRun);
     bool readWorldsListXML();
     bool readWorldsXML(const std::string& worldFile);
 
@@ -38,11 +42,11 @@ public:
 
     std::string className() const override { return "Splash2Scene"; }
 
-    static constexpr float kSplash1Time = 2.0f;  // splash 1 -> splash 2
-    static constexpr float kSplash2Time = 2.0f;  // splash 2 -> splash 3
-    static constexpr float kSplash3Time = 0.5f;  // splash 3 -> next scene
+    static constexpr float kSplash1Time = 2.0f; // splash 1 -> splash 2
+    static constexpr float kSplash2Time = 2.0f; // splash 2 -> splash 3
+    static constexpr float kSplash3Time = 0.5f; // splash 3 -> next scene
 
-protected:
+  protected:
     Splash2Scene() = default;
     bool init();
     // Removes the current picture and shows `file` centred in its place.

@@ -23,6 +23,7 @@
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/sdl/DriverHooks.h"
 #include "game/GEContactListener.h"
 #include "game/GameElement.h"
 #include "ui/Button.h"
@@ -47,8 +48,9 @@ eng::Sprite* makeSprite(const std::string& file) {
 // A game button from a picture base (base_up.png, base_dw.png, or one whole file name) at
 // `position` in `parent`, its scene id parameter set, pulsing when asked. A plain node stands in
 // when the pictures are missing, so the scene keeps its shape whatever the assets hold.
-eng::Node* makeButton(eng::Node* parent, const std::string& base, eng::Ref* target, ButtonItem::Callback callback,
-                      const eng::Vec2& position, int z = 0, int intParam = 0, bool pulse = true) {
+eng::Node* makeButton(eng::Node* parent, const std::string& base, eng::Ref* target,
+                      ButtonItem::Callback callback, const eng::Vec2& position, int z = 0, int intParam = 0,
+                      bool pulse = true) {
     eng::Node* node = Button::buttonWithImage(base, target, std::move(callback), false, position);
     if (auto* button = dynamic_cast<Button*>(node)) {
         button->getButtonItem()->setIntParam(intParam);
@@ -68,7 +70,8 @@ void registerSheetAnimation(const std::string& name, const std::string& sheet, c
     eng::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
     std::vector<eng::SpriteFrame*> frames;
     for (int i = 1; i <= count; ++i) {
-        if (eng::SpriteFrame* f = eng::SpriteFrameCache::instance().spriteFrameByName(formatFrameName(format, i)))
+        if (eng::SpriteFrame* f =
+                eng::SpriteFrameCache::instance().spriteFrameByName(formatFrameName(format, i)))
             frames.push_back(f);
     }
     eng::Animation* anim = eng::Animation::createWithSpriteFrames(frames, 0.04f);
@@ -79,8 +82,10 @@ void registerSheetAnimation(const std::string& name, const std::string& sheet, c
 // The effects every level preloads, without the lose sound of the drawn variant.
 std::vector<std::string> levelEffects() {
     std::vector<std::string> files;
-    for (int i = 1; i <= 4; ++i) files.push_back(formatInts("SFX/InGame/noc_snd_toc_%i.m4a", {i}));
-    for (int i = 1; i <= 3; ++i) files.push_back(formatInts("SFX/InGame/noc_snd_launch_%i.m4a", {i}));
+    for (int i = 1; i <= 4; ++i)
+        files.push_back(formatInts("SFX/InGame/noc_snd_toc_%i.m4a", {i}));
+    for (int i = 1; i <= 3; ++i)
+        files.push_back(formatInts("SFX/InGame/noc_snd_launch_%i.m4a", {i}));
     files.push_back("SFX/InGame/noc_snd_noctelle_arm.m4a");
     files.push_back("SFX/InGame/sfx_renvoi_touch.m4a");
     files.push_back("SFX/InGame/sfx_renvoi_cran.m4a");
@@ -105,8 +110,10 @@ GameScene::GameScene() = default;
 GameScene::~GameScene() {
     // Bodies point at elements: the world goes first, then the elements it pointed at, which
     // must not reach for their bodies any more should something still hold them.
-    for (auto& e : Elements) e->setPhysicsBody(nullptr);
-    for (auto& e : NoctellagePieces) e->setPhysicsBody(nullptr);
+    for (auto& e : Elements)
+        e->setPhysicsBody(nullptr);
+    for (auto& e : NoctellagePieces)
+        e->setPhysicsBody(nullptr);
     if (PhysicsWorld) PhysicsWorld->SetContactListener(nullptr);
     PhysicsWorld.reset();
     ContactListener.reset();
@@ -298,13 +305,17 @@ void GameScene::initDatasScene() {
         {63, 212, 244}, {63, 153, 244}, {31, 90, 163},  {111, 163, 31}, {150, 203, 49},
         {194, 241, 54}, {245, 255, 7},  {255, 148, 22}, {253, 100, 36}, {251, 77, 42},
     };
-    for (int i = 0; i < 10; ++i) PowerColours[i] = colours[i];
+    for (int i = 0; i < 10; ++i)
+        PowerColours[i] = colours[i];
 
-    registerSheetAnimation("player_shooting", "GFX/InGame/Noctelle1_shoot.plist", "Noctelle1_shoot.%04d.png", 20);
-    registerSheetAnimation("AppleSparkAnim", "GFX/InGame/POMME_ETINCELLE.plist", "POMME_ETINCELLE.%04d.png", 8);
-    registerSheetAnimation("SnowBallSparkAnim", "GFX/InGame/BDN_etincelles.plist", "BDN_etincelles.%04d.png", 8);
-    registerSheetAnimation("AppleExplosionAnim", "GFX/InGame/Pomme_explosion.plist", "Pomme_explosion.%04d.png",
-                           19);
+    registerSheetAnimation("player_shooting", "GFX/InGame/Noctelle1_shoot.plist", "Noctelle1_shoot.%04d.png",
+                           20);
+    registerSheetAnimation("AppleSparkAnim", "GFX/InGame/POMME_ETINCELLE.plist", "POMME_ETINCELLE.%04d.png",
+                           8);
+    registerSheetAnimation("SnowBallSparkAnim", "GFX/InGame/BDN_etincelles.plist", "BDN_etincelles.%04d.png",
+                           8);
+    registerSheetAnimation("AppleExplosionAnim", "GFX/InGame/Pomme_explosion.plist",
+                           "Pomme_explosion.%04d.png", 19);
 }
 
 // ---- HUD --------------------------------------------------------------------------------------
@@ -315,12 +326,15 @@ void GameScene::createInterface() {
     HudBackground->setPosition(eng::Vec2(0.f, 320.f));
     HudLayer->addChild(HudBackground);
 
-    PauseButton = makeButton(HudLayer, "GFX/Common/bt_pause", this, [this](eng::Ref* s) { showPauseOverlay(s); },
-                             eng::Vec2(56.f, 590.f));
-    SoundOnButton = makeButton(HudLayer, "GFX/InGame/bt_son_on", this, [this](eng::Ref* s) { enableSound(s); },
-                               eng::Vec2(56.f, 480.f));
-    SoundOffButton = makeButton(HudLayer, "GFX/InGame/bt_son_off", this, [this](eng::Ref* s) { disableSound(s); },
-                                eng::Vec2(56.f, 480.f));
+    PauseButton = makeButton(
+        HudLayer, "GFX/Common/bt_pause", this, [this](eng::Ref* s) { showPauseOverlay(s); },
+        eng::Vec2(56.f, 590.f));
+    SoundOnButton = makeButton(
+        HudLayer, "GFX/InGame/bt_son_on", this, [this](eng::Ref* s) { enableSound(s); },
+        eng::Vec2(56.f, 480.f));
+    SoundOffButton = makeButton(
+        HudLayer, "GFX/InGame/bt_son_off", this, [this](eng::Ref* s) { disableSound(s); },
+        eng::Vec2(56.f, 480.f));
 
     TimesSign = eng::Label::create("X", kFont, 48.f);
     TimesSign->setPosition(eng::Vec2(56.f, 165.f));
@@ -410,15 +424,18 @@ void GameScene::endShowElements() {
 // ---- sounds -----------------------------------------------------------------------------------
 
 static std::string loseSound(int kind, int index) {
-    return formatInts(kind > 0 ? "SFX/InGame/lose_explosion%i.m4a" : "SFX/InGame/lose_exploanim%i.m4a", {index + 1});
+    return formatInts(kind > 0 ? "SFX/InGame/lose_explosion%i.m4a" : "SFX/InGame/lose_exploanim%i.m4a",
+                      {index + 1});
 }
 
 void GameScene::preloadSFX() {
     eng::SoundEngine& sound = eng::SoundEngine::shared();
-    for (const std::string& f : levelEffects()) sound.preloadEffect(f);
+    for (const std::string& f : levelEffects())
+        sound.preloadEffect(f);
     sound.preloadEffect(loseSound(LoseVariantKind, LoseVariantIndex));
 
-    WorldObject* world = WorldTable::sharedWorldTable()->getWorldWithXMLName(Singleton::getInstance()->getWorldXML());
+    WorldObject* world =
+        WorldTable::sharedWorldTable()->getWorldWithXMLName(Singleton::getInstance()->getWorldXML());
     if (!world) return;
     std::string music = formatInts("SFX/Mondes/sfx_amb_world%02d.m4a", {world->getWorldID()});
     sound.preloadBackgroundMusic(music);
@@ -427,7 +444,8 @@ void GameScene::preloadSFX() {
 
 void GameScene::unloadSFX() {
     eng::SoundEngine& sound = eng::SoundEngine::shared();
-    for (const std::string& f : levelEffects()) sound.unloadEffect(f);
+    for (const std::string& f : levelEffects())
+        sound.unloadEffect(f);
     sound.unloadEffect(loseSound(LoseVariantKind, LoseVariantIndex));
 }
 
@@ -444,8 +462,10 @@ void GameScene::onExit() {
     unloadSFX();
     unscheduleUpdate();
     // The bodies go with the world; nothing may reach them through an element afterwards.
-    for (auto& e : Elements) e->setPhysicsBody(nullptr);
-    for (auto& e : NoctellagePieces) e->setPhysicsBody(nullptr);
+    for (auto& e : Elements)
+        e->setPhysicsBody(nullptr);
+    for (auto& e : NoctellagePieces)
+        e->setPhysicsBody(nullptr);
     Elements.clear();
     NuisanceIndexes.clear();
     NoctellagePieces.clear();
@@ -460,7 +480,6 @@ void GameScene::onExit() {
 }
 
 // ---- pause overlay and tutorial nodes ---------------------------------------------------------
-
 
 void GameScene::createPauseOverlay() {
     Singleton* state = Singleton::getInstance();
@@ -493,7 +512,8 @@ void GameScene::createPauseOverlay() {
             line = state->gLocalizedString("pauseOvLevelTuto");
         } else {
             int worldId = 0, levelNumber = 0;
-            if (WorldObject* world = WorldTable::sharedWorldTable()->getWorldWithXMLName(state->getWorldXML())) {
+            if (WorldObject* world =
+                    WorldTable::sharedWorldTable()->getWorldWithXMLName(state->getWorldXML())) {
                 worldId = world->getWorldID();
                 levelNumber = world->getIndexOfLevel(state->getLevelXML()) + 1;
             }
@@ -505,12 +525,15 @@ void GameScene::createPauseOverlay() {
     }
 
     // Each button carries the scene id it leads to.
-    RestartButton = makeButton(PauseOverlay, "GFX/Common/bt_reload", this, [this](eng::Ref* s) { restartLevel(s); },
-                               eng::Vec2(568.f, 180.f), 0, tutorial ? 13 : 3);
-    LevelsButton = makeButton(PauseOverlay, "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { exitLevel(s); },
-                              eng::Vec2(384.f, 180.f), 0, debug ? 9 : (tutorial ? 1 : 2));
-    ResumeButton = makeButton(PauseOverlay, "GFX/Common/bt_play", this, [this](eng::Ref* s) { hidePauseOverlay(s); },
-                              eng::Vec2(752.f, 180.f));
+    RestartButton = makeButton(
+        PauseOverlay, "GFX/Common/bt_reload", this, [this](eng::Ref* s) { restartLevel(s); },
+        eng::Vec2(568.f, 180.f), 0, tutorial ? 13 : 3);
+    LevelsButton = makeButton(
+        PauseOverlay, "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { exitLevel(s); },
+        eng::Vec2(384.f, 180.f), 0, debug ? 9 : (tutorial ? 1 : 2));
+    ResumeButton = makeButton(
+        PauseOverlay, "GFX/Common/bt_play", this, [this](eng::Ref* s) { hidePauseOverlay(s); },
+        eng::Vec2(752.f, 180.f));
 }
 
 void GameScene::createTutoDatas() {
@@ -527,8 +550,8 @@ void GameScene::createTutoDatas() {
     TutoPanelText->setPosition(eng::Vec2(474.f, 109.f));
     TutoPanel->addChild(TutoPanelText);
 
-    TutoTapCatcher = makeButton(TutoLayer, kBlankImage, this, [this](eng::Ref* s) { changeTutoStep(s); }, kOffScreen,
-                                1, 0, false);
+    TutoTapCatcher = makeButton(
+        TutoLayer, kBlankImage, this, [this](eng::Ref* s) { changeTutoStep(s); }, kOffScreen, 1, 0, false);
     TutoTapCatcher->setScaleX(1136.f);
     TutoTapCatcher->setScaleY(640.f);
 
@@ -538,18 +561,28 @@ void GameScene::createTutoDatas() {
     ElementLayer->addChild(TutoFinger, 11);
 
     switch (state->getCurrentTutoId()) {
-    case 1: TutorialStep = 101; break;
-    case 2: TutorialStep = 201; break;
-    case 3: TutorialStep = 301; break;
-    default: break;
+    case 1:
+        TutorialStep = 101;
+        break;
+    case 2:
+        TutorialStep = 201;
+        break;
+    case 3:
+        TutorialStep = 301;
+        break;
+    default:
+        break;
     }
     TutorialBlocksTouch = false;
 
-    // During the first-boot tutorial the player can neither pause nor toggle sound.
-    if (!eng::SettingsStore::instance().getBool("FirstBootDone")) {
+    // During the first-boot tutorial the player can neither pause nor toggle sound. Only there:
+    // a new player who left it and came through the menus gets every level's buttons.
+    if (state->getGameMode() == GameModeTutorial &&
+        !eng::SettingsStore::instance().getBool("FirstBootDone")) {
         PauseButton->setPosition(kOffScreen);
         SoundOnButton->setPosition(kOffScreen);
         SoundOffButton->setPosition(kOffScreen);
+        HudButtonsHidden = true;
     }
 }
 
@@ -558,15 +591,17 @@ void GameScene::createTutoDatas() {
 std::string GameScene::stateJson() const {
     std::ostringstream o;
     o << "{\"LevelName\":" << jsonQuote(LevelName) << ",\"ShotsUsed\":" << ShotsUsed
-      << ",\"ProjectileCount\":" << ProjectileCount << ",\"ProjectileReady\":" << (ProjectileReady ? "true" : "false")
-      << ",\"Score\":" << Score << ",\"LevelOver\":" << (LevelOver ? "true" : "false")
+      << ",\"ProjectileCount\":" << ProjectileCount
+      << ",\"ProjectileReady\":" << (ProjectileReady ? "true" : "false") << ",\"Score\":" << Score
+      << ",\"LevelOver\":" << (LevelOver ? "true" : "false")
       << ",\"LevelWon\":" << (LevelWon ? "true" : "false")
-      << ",\"SimulationRunning\":" << (SimulationRunning ? "true" : "false") << ",\"TutorialStep\":" << TutorialStep
+      << ",\"SimulationRunning\":" << (SimulationRunning ? "true" : "false")
+      << ",\"TutorialStep\":" << TutorialStep
       << ",\"TutorialBlocksTouch\":" << (TutorialBlocksTouch ? "true" : "false")
-      << ",\"PauseShown\":" << (PauseShown ? "true" : "false")
-      << ",\"PlayerIndex\":" << PlayerIndex << ",\"ProjectileIndex\":" << ProjectileIndex
-      << ",\"CameraBounds\":[" << jsonFloat(CameraBounds.left) << "," << jsonFloat(CameraBounds.right) << ","
-      << jsonFloat(CameraBounds.top) << "," << jsonFloat(CameraBounds.bottom) << "],\"elements\":[";
+      << ",\"PauseShown\":" << (PauseShown ? "true" : "false") << ",\"PlayerIndex\":" << PlayerIndex
+      << ",\"ProjectileIndex\":" << ProjectileIndex << ",\"CameraBounds\":[" << jsonFloat(CameraBounds.left)
+      << "," << jsonFloat(CameraBounds.right) << "," << jsonFloat(CameraBounds.top) << ","
+      << jsonFloat(CameraBounds.bottom) << "],\"elements\":[";
     for (size_t i = 0; i < Elements.size(); ++i) {
         const GameElement* e = Elements[i];
         eng::Vec2 p = e->getPosition();

@@ -29,6 +29,7 @@ namespace noctelle {
 
 class GameElement;
 class GEContactListener;
+struct struct_throw;
 
 // Screen positions of the level's edges (the camera moves them together with the element layer).
 struct LevelEdges {
@@ -222,6 +223,10 @@ class GameScene : public eng::Layer {
     // The value nearest to `value` among first, first + notch, ... not above last (the lower one
     // on a tie; below the series: first). A notch of zero or less leaves the value as it is.
     static float snapToNotch(float value, float first, float notch, float last);
+    // A thrower's angle held to its limits (MinAngle the upper radian limit, MaxAngle the lower
+    // one; an unset limit holds nothing) and snapped to its nearest notch (AngleDelta from -2 pi)
+    // that lies within them: how the player's edits, a restart's records and the lab set it.
+    static float snapAngleWithinLimits(float angle, const struct_throw& t);
     // Bar height (0 to 100) and colour step (index into PowerColours) of a thrower's power.
     struct PowerStep {
         float height = 0.f;
@@ -337,6 +342,9 @@ class GameScene : public eng::Layer {
     bool TouchActive = false;
     bool AimingInProgress = false;
     bool PauseShown = false;
+    // The pause and sound buttons are off screen for good (first-boot tutorial, play over): the
+    // pause overlay does not bring them back when it closes.
+    bool HudButtonsHidden = false;
     int TutorialStep = 0;
     bool TutorialBlocksTouch = false;
     float PowerPercent = 0.f;

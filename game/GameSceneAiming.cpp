@@ -117,6 +117,9 @@ static void endGesture(GameScene* s, bool mayThrow) {
         s->updateElementParamsButtons();
         s->hideElementParams();
     } else if (s->TouchMode == 2) {
+        // Once play is over (or behind the pause overlay) a release throws nothing: an apple
+        // thrown then would count against a result already decided.
+        if (s->LevelOver || s->PauseShown) mayThrow = false;
         if (mayThrow && s->AimDistance > kDeadZone) {
             s->shootProjectile();
         } else {

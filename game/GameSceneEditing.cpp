@@ -61,6 +61,22 @@ float GameScene::snapToNotch(float value, float first, float notch, float last) 
     return static_cast<float>(std::fabs(value - high) < std::fabs(value - low) ? high : low);
 }
 
+float GameScene::snapAngleWithinLimits(float angle, const struct_throw& t) {
+    const bool upper = t.MinAngle != kUnset, lower = t.MaxAngle != kUnset;
+    if (upper && angle > t.MinAngle) angle = t.MinAngle;
+    if (lower && angle < t.MaxAngle) angle = t.MaxAngle;
+    float a = snapToNotch(angle, static_cast<float>(-kTwoPi), t.AngleDelta, static_cast<float>(kTwoPi));
+    // A limit between two notches: the nearest notch may lie beyond it, the next one in is kept.
+    // (A notch on the limit itself is kept, rounding aside.)
+    const float slack = 1e-4f;
+    if (upper && a > t.MinAngle + slack) a -= t.AngleDelta;
+    if (lower && a < t.MaxAngle - slack) a += t.AngleDelta;
+    // Limits closer together than a notch: the limit itself.
+    if (upper && a > t.MinAngle + slack) a = t.MinAngle;
+    if (lower && a < t.MaxAngle - slack) a = t.MaxAngle;
+    return a;
+}
+
 GameScene::PowerStep GameScene::getPowerStep(float power) const {
     PowerStep out;
     const float q = power * PowerToPercentFactor + PowerToPercentOffset;
@@ -129,8 +145,7 @@ void GameScene::updateElementParamsButtons() {
     if (t.EditAngle) {
         AngleDial->setPosition(eng::Vec2(0.f, 0.f));
         AngleDial->setRotation(initDegrees);
-        const float snapped =
-            snapToNotch(bodyAngle(e), static_cast<float>(-kTwoPi), t.AngleDelta, static_cast<float>(kTwoPi));
+        const float snapped = snapAngleWithinLimits(bodyAngle(e), t);
         setBodyAngle(e, snapped);
         const float pointer = -snapped * kRadToDeg;
         const bool changed = AnglePointer->getRotation() != pointer;
@@ -185,6 +200,15 @@ void GameScene::changeElementAngle(const eng::Vec2& finger) {
         if (t.MinAngle != kUnset) theta = t.MinAngle;
     } else if (r >= 180.f && r < 270.f) {
         if (t.MaxAngle != kUnset) theta = t.MaxAngle;
+    } else {
+        // In front of it the finger's direction is taken in the same turn as the limits, which
+        // the notch snap then holds it to.
+        const float init = e->getGEInitAngle();
+        const float turn = static_cast<float>(kTwoPi);
+        while (theta - init > kPi)
+            theta -= turn;
+        while (theta - init < -kPi)
+            theta += turn;
     }
     setBodyAngle(e, theta);
     updateElementParamsButtons();

@@ -52,12 +52,16 @@ void GameScene::showTempScore(int points, const eng::Vec2& position, float delay
 
     eng::Label* label = eng::Label::create(formatInts("%i", {points}), kFont, kLabelSize);
     label->setOpacity(0);
-    // On the side of the element that faces the middle of the screen.
-    const float dx = position.x > 624.f ? -30.f : 30.f;
-    const float dy = position.y > 320.f ? -80.f : 80.f;
+    // On the side of the element that faces the middle of the screen. The position is in the
+    // element layer's pixels: the label goes there too, so that it stays over the element
+    // however the camera was panned.
+    const eng::Vec2 layer = ElementLayer ? ElementLayer->getPosition() : eng::Vec2(0.f, 0.f);
+    const eng::Vec2 onScreen = position + layer;
+    const float dx = onScreen.x > 624.f ? -30.f : 30.f;
+    const float dy = onScreen.y > 320.f ? -80.f : 80.f;
     label->setPosition(position + eng::Vec2(dx, dy));
     label->setColor(points < 0 ? eng::Color3B{255, 0, 0} : eng::Color3B{255, 255, 255});
-    WorldRoot->addChild(label, 30);
+    (ElementLayer ? ElementLayer.get() : WorldRoot.get())->addChild(label, 30);
     ScoreLabels.push_back(label);
     runScoreLabelSequence(this, label, delay);
 }

@@ -32,7 +32,9 @@ const eng::Vec2 kOffScreen(kUnset, kUnset);
 // Pieces of the five burst variants.
 constexpr int kPieceCounts[5] = {9, 8, 8, 8, 49};
 
-bool tutorialMode() { return Singleton::getInstance()->getGameMode() == GameModeTutorial; }
+bool tutorialMode() {
+    return Singleton::getInstance()->getGameMode() == GameModeTutorial;
+}
 
 // "World<id>_Level=<number>;LEVEL=<file>" of the level being played.
 std::string pauseEventParams() {
@@ -71,6 +73,9 @@ void GameScene::keyBackClicked() {
 }
 
 void GameScene::showPauseOverlay(eng::Ref*) {
+    // An aim (or any gesture) in progress is called off: the finger lifted behind the overlay
+    // must not throw an apple that would fly on resume.
+    if (TouchActive) touchCancelled(nullptr);
     PauseShown = true;
     if (PauseOverlay) PauseOverlay->setPosition(eng::Vec2(0.f, 0.f));
     for (eng::Node* n : {PauseButton.get(), SoundOnButton.get(), SoundOffButton.get()})
@@ -90,9 +95,12 @@ void GameScene::showPauseOverlay(eng::Ref*) {
 
 void GameScene::hidePauseOverlay(eng::Ref*) {
     if (PauseOverlay) PauseOverlay->setPosition(kOffScreen);
-    if (PauseButton) PauseButton->setPosition(eng::Vec2(56.f, 590.f));
-    if (SoundOnButton) SoundOnButton->setPosition(eng::Vec2(56.f, 480.f));
-    if (SoundOffButton) SoundOffButton->setPosition(eng::Vec2(56.f, 480.f));
+    // What was hidden before the pause stays hidden.
+    if (!HudButtonsHidden) {
+        if (PauseButton) PauseButton->setPosition(eng::Vec2(56.f, 590.f));
+        if (SoundOnButton) SoundOnButton->setPosition(eng::Vec2(56.f, 480.f));
+        if (SoundOffButton) SoundOffButton->setPosition(eng::Vec2(56.f, 480.f));
+    }
 
     eng::SoundEngine& sound = eng::SoundEngine::shared();
     sound.resumeAllEffects();
@@ -105,7 +113,8 @@ void GameScene::hidePauseOverlay(eng::Ref*) {
     if (tutorialMode()) {
         if (TutoLayer) TutoLayer->setPosition(eng::Vec2(0.f, 0.f));
     } else {
-        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_CONTINUE", pauseEventParams());
+        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_CONTINUE",
+                                                                         pauseEventParams());
     }
     resumeSchedulerAndActions();
 }
@@ -114,7 +123,8 @@ void GameScene::hidePauseOverlay(eng::Ref*) {
 
 void GameScene::exitLevel(eng::Ref* sender) {
     if (!tutorialMode())
-        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_LEVELS", pauseEventParams());
+        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_LEVELS",
+                                                                         pauseEventParams());
     changeScene(sender);
 }
 
@@ -125,7 +135,8 @@ void GameScene::restartLevel(eng::Ref* sender) {
         Singleton::getInstance()->setCurrentTutoId(1);
         Singleton::getInstance()->setLevelXML("M00_01.xml");
     } else {
-        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_RESTART", pauseEventParams());
+        AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_RESTART",
+                                                                         pauseEventParams());
     }
     changeScene(sender);
 }
@@ -161,7 +172,8 @@ void GameScene::createNoctellageELements() {
         cache.addSpriteFramesWithFile(formatInts("GFX/InGame/Animes_noctellage/noctellage%i.plist", {sheet}));
         std::vector<eng::SpriteFrame*> frames;
         for (int k = 1; k <= frameCount; ++k) {
-            if (eng::SpriteFrame* f = cache.spriteFrameByName(formatInts("noctellage%i.%04d.png", {sheet, k})))
+            if (eng::SpriteFrame* f =
+                    cache.spriteFrameByName(formatInts("noctellage%i.%04d.png", {sheet, k})))
                 frames.push_back(f);
         }
         if (!frames.empty()) {
@@ -175,12 +187,13 @@ void GameScene::createNoctellageELements() {
 
     if (!PhysicsWorld) return;
     const int variant = (LoseVariantIndex >= 0 && LoseVariantIndex < 5) ? LoseVariantIndex : 0;
-    const b2Vec2 origin = owl->getBody() ? owl->getBody()->GetPosition() : b2Vec2(owl->getPosition().x / kPixelsPerMeter,
-                                                                                owl->getPosition().y / kPixelsPerMeter);
+    const b2Vec2 origin = owl->getBody() ? owl->getBody()->GetPosition()
+                                         : b2Vec2(owl->getPosition().x / kPixelsPerMeter,
+                                                  owl->getPosition().y / kPixelsPerMeter);
     for (int k = 1; k <= kPieceCounts[variant]; ++k) {
         const std::string name = formatInts("noctellage%i_%04d", {variant + 1, k});
-        GameElement* piece =
-            GameElement::createWithImage(eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + name + ".png"));
+        GameElement* piece = GameElement::createWithImage(
+            eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + name + ".png"));
         ElementLayer->addChild(piece, 10);
         NoctellagePieces.emplace_back(piece);
         piece->setGEPlistName(name);
@@ -188,7 +201,8 @@ void GameScene::createNoctellageELements() {
         if (b2Body* body = piece->getBody()) body->SetTransform(origin, 0.f);
     }
     makeVisible(owl, false);
-    scheduleOnce("startNoctellage", [this](float) { startNoctellage(); }, 0.1f);
+    scheduleOnce(
+        "startNoctellage", [this](float) { startNoctellage(); }, 0.1f);
 }
 
 void GameScene::initNoctellageElementPhysics(GameElement* piece) {
@@ -209,7 +223,8 @@ void GameScene::initNoctellageElementPhysics(GameElement* piece) {
 
     const std::string name = piece->getGEPlistName();
     GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
-    shapes->addShapesWithFile(eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + name + ".plist"));
+    shapes->addShapesWithFile(
+        eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + name + ".plist"));
     shapes->addFixturesToBody(body, name);
     piece->setAnchorPoint(shapes->anchorPointForShape(name));
     body->SetTransform(body->GetPosition(), piece->getGEInitAngle());
@@ -217,7 +232,8 @@ void GameScene::initNoctellageElementPhysics(GameElement* piece) {
 }
 
 void GameScene::startNoctellage() {
-    eng::SoundEngine::shared().playEffect(formatInts("SFX/InGame/lose_explosion%i.m4a", {LoseVariantIndex + 1}), false);
+    eng::SoundEngine::shared().playEffect(
+        formatInts("SFX/InGame/lose_explosion%i.m4a", {LoseVariantIndex + 1}), false);
     for (auto& piece : NoctellagePieces) {
         b2Body* body = piece->getBody();
         if (!body) continue;

@@ -126,6 +126,7 @@ void GameScene::update(float dt) {
             checkNuisanceStatus();
             if (EndReady) {
                 SimulationRunning = false;
+                HudButtonsHidden = true;
                 moveOffScreen(PauseButton.get());
                 moveOffScreen(SoundOnButton.get());
                 moveOffScreen(SoundOffButton.get());

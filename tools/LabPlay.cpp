@@ -141,11 +141,7 @@ bool recordThrowers(GameScene* level, const std::vector<LabThrower>& throwers, s
         }
         float angle = bodyAngle(e);
         if (d.EditAngle) {
-            angle = t.angleDegrees * kDegToRad;
-            // MinAngle is the upper limit, MaxAngle the lower one; an unset limit holds nothing.
-            if (d.MinAngle != kUnset && angle > d.MinAngle) angle = d.MinAngle;
-            if (d.MaxAngle != kUnset && angle < d.MaxAngle) angle = d.MaxAngle;
-            angle = GameScene::snapToNotch(angle, -2.f * 3.14159265f, d.AngleDelta, 2.f * 3.14159265f);
+            angle = GameScene::snapAngleWithinLimits(t.angleDegrees * kDegToRad, d);
         }
         float power = d.Power;
         if (d.EditPower) {

@@ -136,6 +136,39 @@ TEST_F(GameSceneAimingTest, CancelledDragNeverThrows) {
     EXPECT_EQ(s->LastShotArrow->getOpacity(), 0);
 }
 
+// An aim in progress when play ends or the pause overlay opens throws nothing when the finger
+// lifts: no apple counted against a result already decided, none flying on resume.
+TEST_F(GameSceneAimingTest, ReleaseAfterTheEndOrBehindThePauseThrowsNothing) {
+    const char* cases[] = {"level over", "pause opened", "pause opened and closed"};
+    for (const char* what : cases) {
+        SCOPED_TRACE(what);
+        const std::string c = what;
+        GameScene* s = open("aim.xml");
+        const eng::Vec2 a = placeApple(s, 2.f, 2.f);
+        ASSERT_TRUE(down(s, zoneCentre(s)));
+        move(s, a + eng::Vec2(250.f, 150.f));
+        ASSERT_GT(s->AimDistance, 66.f);
+        if (c == "level over") {
+            s->LevelOver = true;
+            s->LevelWon = true;
+        } else {
+            s->keyBackClicked();
+            EXPECT_TRUE(s->PauseShown);
+            EXPECT_FALSE(s->AimingInProgress || s->TouchActive); // the aim is called off at once
+            EXPECT_EQ(s->AimingArrow->getPosition(), eng::Vec2(-4000.f, -4000.f));
+            if (c == "pause opened and closed") s->keyBackClicked();
+        }
+        move(s, a + eng::Vec2(260.f, 150.f));
+        up(s, a + eng::Vec2(260.f, 150.f));
+        EXPECT_EQ(s->ShotsUsed, 0);
+        EXPECT_FALSE(apple(s)->getGEHasBeenShot());
+        EXPECT_EQ(apple(s)->getBody()->GetType(), b2_staticBody);
+        EXPECT_EQ(s->TouchMode, -1);
+        EXPECT_TRUE(s->Elements[s->PlayerIndex]->isVisible());
+        EXPECT_EQ(s->LastShotArrow->getOpacity(), 0);
+    }
+}
+
 TEST_F(GameSceneAimingTest, RefusedTouchesChangeNothing) {
     struct Case {
         const char* what;

@@ -64,6 +64,24 @@ TEST_F(GameSceneEditingTest, SnapsToTheNearestNotch) {
     for (const Case& c : cases)
         EXPECT_NEAR(GameScene::snapToNotch(c.value, c.first, c.notch, c.last), c.snapped, 1e-5f)
             << c.value << " by " << c.notch;
+
+    // Within limits: the nearest notch inside them, a limit on a notch kept, limits closer
+    // than a notch giving the limit itself, unset limits holding nothing.
+    const float d = kPi / 180.f;
+    struct Limited {
+        float angle, lower, upper, notch, held; // degrees
+    } limited[] = {
+        {-40.f, -30.f, 90.f, 45.f, 0.f},        {100.f, -30.f, 90.f, 45.f, 90.f},
+        {50.f, -30.f, 90.f, 45.f, 45.f},        {-50.f, -60.f, 60.f, 22.5f, -45.f},
+        {70.f, -4000.f, -4000.f, 22.5f, 67.5f}, {20.f, 5.f, 10.f, 45.f, 10.f},
+    };
+    for (const Limited& c : limited) {
+        struct_throw t;
+        t.MaxAngle = c.lower == -4000.f ? kUnset : c.lower * d;
+        t.MinAngle = c.upper == -4000.f ? kUnset : c.upper * d;
+        t.AngleDelta = c.notch * d;
+        EXPECT_NEAR(GameScene::snapAngleWithinLimits(c.angle * d, t) / d, c.held, 1e-3f) << c.angle;
+    }
 }
 
 TEST_F(GameSceneEditingTest, AngleTurnsInNotchesWithAClickPerNotch) {
@@ -87,8 +105,13 @@ TEST_F(GameSceneEditingTest, AngleTurnsInNotchesWithAClickPerNotch) {
         {0.2f, kPi / 8.f, 2u},
         {0.25f, kPi / 8.f, 2u}, // same notch: silent
         {-0.9f, -kPi / 4.f, 3u},
-        {kPi, -1.178097f, 4u},        // behind: onto the lower limit, then its nearest notch
-        {kPi * 0.75f, 1.178097f, 5u}, // behind on the other side: the upper limit
+        // The limits (-60 and 60 degrees) lie between notches: a finger past one, in front or
+        // behind, holds the thrower on the last notch inside it, never on the one beyond.
+        {-1.2f, -kPi / 4.f, 3u},
+        {kPi, -kPi / 4.f, 3u},
+        {kPi * 0.75f, kPi / 4.f, 4u}, // behind on the other side: the upper limit
+        {1.2f, kPi / 4.f, 4u},
+        {1.f, kPi / 4.f, 4u},
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.angle);
@@ -97,10 +120,10 @@ TEST_F(GameSceneEditingTest, AngleTurnsInNotchesWithAClickPerNotch) {
         EXPECT_NEAR(s->AnglePointer->getRotation(), -st.snapped * 57.29578f, 1e-3f);
         EXPECT_EQ(clicks(), st.clicks);
     }
-    up(s, finger(s, kThrower, kPi * 0.75f, 166.f));
+    up(s, finger(s, kThrower, 1.f, 166.f));
     EXPECT_EQ(s->TouchMode, -1);
     EXPECT_EQ(s->AccessoryPanel->getPosition(), eng::Vec2(-4000.f, -4000.f));
-    EXPECT_NEAR(angleOf(s, kThrower), 1.178097f, 1e-5f);
+    EXPECT_NEAR(angleOf(s, kThrower), kPi / 4.f, 1e-5f);
 }
 
 TEST_F(GameSceneEditingTest, PowerFollowsTheFingersReachInFrontOfTheThrower) {

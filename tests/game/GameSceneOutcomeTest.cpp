@@ -170,14 +170,14 @@ TEST_F(GameSceneOutcomeTest, FloatingPointsFadeInStayAndGo) {
         s->showTempScore(c.points, c.at, 0.f);
         total += c.points;
         EXPECT_EQ(s->Score, total);
-        eng::Label* l = labelWithText(s->WorldRoot, std::to_string(c.points));
+        eng::Label* l = labelWithText(s->ElementLayer, std::to_string(c.points));
         ASSERT_NE(l, nullptr) << c.points;
         EXPECT_EQ(l->getPosition(), c.label);
         EXPECT_EQ(l->getZOrder(), 30);
         EXPECT_TRUE(l->getColor().r == c.colour.r && l->getColor().g == c.colour.g &&
                     l->getColor().b == c.colour.b);
     }
-    eng::Ptr<eng::Label> label(labelWithText(s->WorldRoot, "10000"));
+    eng::Ptr<eng::Label> label(labelWithText(s->ElementLayer, "10000"));
     eng::Director& d = eng::Director::instance();
     auto runFor = [&d](float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60.f + 0.5f); ++i)
@@ -191,10 +191,23 @@ TEST_F(GameSceneOutcomeTest, FloatingPointsFadeInStayAndGo) {
     EXPECT_EQ(label->getOpacity(), 255);
     runFor(0.35f); // 0.95 s: fading out
     EXPECT_LT(label->getOpacity(), 255);
-    EXPECT_EQ(label->getParent(), s->WorldRoot.get());
+    EXPECT_EQ(label->getParent(), s->ElementLayer.get());
     runFor(0.25f); // 1.2 s: gone
     EXPECT_EQ(label->getParent(), nullptr);
     EXPECT_TRUE(s->ScoreLabels.empty());
+}
+
+// Points are given where the element lies in the element layer: with the view panned the label
+// still floats beside the element, on the side that faces the middle of the screen.
+TEST_F(GameSceneOutcomeTest, FloatingPointsStayBesideTheElementInAPannedView) {
+    GameScene* s = open("aim.xml");
+    runOnStage(s);
+    s->ElementLayer->setPosition(-500.f, -200.f);
+    const eng::Vec2 frog(900.f, 300.f); // on screen at (400, 100): left and low
+    s->showTempScore(10000, frog, 0.f);
+    eng::Label* l = labelWithText(s->ElementLayer, "10000");
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(s->ElementLayer->getPosition() + l->getPosition(), eng::Vec2(430.f, 180.f));
 }
 
 TEST_F(GameSceneOutcomeTest, ResultsSceneComesThroughTheLoadingSceneWithoutTheThrowerRecords) {

@@ -15,7 +15,7 @@ namespace noctelle {
 namespace {
 
 class GameSceneSetupTest : public LevelTest {
-protected:
+  protected:
     bool has(const std::vector<std::string>& files, const std::string& f) {
         return std::find(files.begin(), files.end(), f) != files.end();
     }
@@ -40,9 +40,10 @@ TEST_F(GameSceneSetupTest, SceneGraphAndConstants) {
     EXPECT_EQ(s->TutoLayer->getZOrder(), 8);
 
     const eng::Vec2 off(-4000.f, -4000.f);
-    for (eng::Sprite* n : {s->LastShotArrow.get(), s->AimingArrow.get(), s->PlayerBody.get(),
-                           s->PlayerFixedFoot.get(), s->LastShotGauge.get(), s->PowerGauge.get(),
-                           s->AccessoryPanel.get(), s->PauseOverlay.get(), s->TutoLayer.get(), s->TutoFinger.get()})
+    for (eng::Sprite* n :
+         {s->LastShotArrow.get(), s->AimingArrow.get(), s->PlayerBody.get(), s->PlayerFixedFoot.get(),
+          s->LastShotGauge.get(), s->PowerGauge.get(), s->AccessoryPanel.get(), s->PauseOverlay.get(),
+          s->TutoLayer.get(), s->TutoFinger.get()})
         EXPECT_EQ(n->getPosition(), off);
     EXPECT_EQ(s->LastShotArrow->getOpacity(), 0);
     EXPECT_EQ(s->LastShotGauge->getOpacity(), 102);
@@ -85,7 +86,8 @@ TEST_F(GameSceneSetupTest, PauseButtonsCarryTheSceneTheyLeadTo) {
         int mode;
         bool debug;
         int restart, levels;
-    } cases[] = {{GameModeNormal, false, 3, 2}, {GameModeTutorial, false, 13, 1}, {GameModeNormal, true, 3, 9}};
+    } cases[] = {
+        {GameModeNormal, false, 3, 2}, {GameModeTutorial, false, 13, 1}, {GameModeNormal, true, 3, 9}};
     for (const Case& c : cases) {
         state()->setGameMode(c.mode);
         state()->setDebugMode(c.debug);
@@ -160,14 +162,36 @@ TEST_F(GameSceneSetupTest, FirstTutorialLevelOpensWithoutAppleCounterOrIcon) {
     EXPECT_NE(second->getProjectileIndex(), -1);
 }
 
+// Only the first-boot tutorial hides the pause and sound buttons: a new player who leaves it
+// and comes through the menus gets them in every level. What is hidden stays hidden when the
+// back key opens and closes the pause overlay.
 TEST_F(GameSceneSetupTest, FirstBootTutorialHidesPauseAndSoundButtons) {
-    GameScene* first = open("defaults.xml");
-    EXPECT_EQ(first->PauseButton->getPosition(), eng::Vec2(-4000.f, -4000.f));
-    EXPECT_EQ(first->SoundOnButton->getPosition(), eng::Vec2(-4000.f, -4000.f));
-    store().setBool("FirstBootDone", true);
-    GameScene* later = open("defaults.xml");
-    EXPECT_EQ(later->PauseButton->getPosition(), eng::Vec2(56.f, 590.f));
-    EXPECT_EQ(later->SoundOffButton->getPosition(), eng::Vec2(56.f, 480.f));
+    const struct Case {
+        int mode;
+        bool firstBootDone, hidden;
+    } cases[] = {
+        {GameModeTutorial, false, true},
+        {GameModeNormal, false, false},
+        {GameModeTutorial, true, false},
+        {GameModeNormal, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.firstBootDone);
+        state()->setGameMode(c.mode);
+        store().setBool("FirstBootDone", c.firstBootDone);
+        GameScene* s = open("defaults.xml");
+        const eng::Vec2 pause = c.hidden ? eng::Vec2(-4000.f, -4000.f) : eng::Vec2(56.f, 590.f);
+        const eng::Vec2 sound = c.hidden ? eng::Vec2(-4000.f, -4000.f) : eng::Vec2(56.f, 480.f);
+        EXPECT_EQ(s->PauseButton->getPosition(), pause);
+        EXPECT_EQ(s->SoundOnButton->getPosition(), sound);
+        EXPECT_EQ(s->SoundOffButton->getPosition(), sound);
+        s->keyBackClicked();
+        EXPECT_TRUE(s->PauseShown);
+        s->keyBackClicked();
+        EXPECT_FALSE(s->PauseShown);
+        EXPECT_EQ(s->PauseButton->getPosition(), pause);
+        EXPECT_EQ(s->SoundOffButton->getPosition(), sound);
+    }
 }
 
 TEST_F(GameSceneSetupTest, LevelWithoutOwlNeverStarts) {
@@ -185,19 +209,21 @@ TEST_F(GameSceneSetupTest, LevelSoundsArePreloadedWithTheWorldMusicAndUnloadedOn
     t->addWorld("World_02.xml", 2);
     GameScene* s = open("defaults.xml");
     std::vector<std::string> pre = sound->files("preloadEffect");
-    for (const char* f : {"SFX/InGame/noc_snd_toc_1.m4a", "SFX/InGame/noc_snd_toc_4.m4a",
-                          "SFX/InGame/noc_snd_launch_3.m4a", "SFX/InGame/noc_snd_noctelle_arm.m4a",
-                          "SFX/InGame/sfx_renvoi_touch.m4a", "SFX/InGame/sfx_renvoi_cran.m4a",
-                          "SFX/InGame/sfx_ascenseur.m4a"})
+    for (const char* f :
+         {"SFX/InGame/noc_snd_toc_1.m4a", "SFX/InGame/noc_snd_toc_4.m4a", "SFX/InGame/noc_snd_launch_3.m4a",
+          "SFX/InGame/noc_snd_noctelle_arm.m4a", "SFX/InGame/sfx_renvoi_touch.m4a",
+          "SFX/InGame/sfx_renvoi_cran.m4a", "SFX/InGame/sfx_ascenseur.m4a"})
         EXPECT_TRUE(has(pre, f)) << f;
-    const std::string lose = s->LoseVariantKind > 0
-                                 ? "SFX/InGame/lose_explosion" + std::to_string(s->LoseVariantIndex + 1) + ".m4a"
-                                 : "SFX/InGame/lose_exploanim" + std::to_string(s->LoseVariantIndex + 1) + ".m4a";
+    const std::string lose =
+        s->LoseVariantKind > 0
+            ? "SFX/InGame/lose_explosion" + std::to_string(s->LoseVariantIndex + 1) + ".m4a"
+            : "SFX/InGame/lose_exploanim" + std::to_string(s->LoseVariantIndex + 1) + ".m4a";
     EXPECT_TRUE(has(pre, lose));
     EXPECT_GE(s->LoseVariantKind, 0);
     EXPECT_LT(s->LoseVariantKind, 3);
     EXPECT_LT(s->LoseVariantIndex, s->LoseVariantKind ? 5 : 2);
-    EXPECT_EQ(sound->files("playBackgroundMusic"), std::vector<std::string>{"SFX/Mondes/sfx_amb_world02.m4a"});
+    EXPECT_EQ(sound->files("playBackgroundMusic"),
+              std::vector<std::string>{"SFX/Mondes/sfx_amb_world02.m4a"});
 
     sound->clear();
     s->onExit();

@@ -208,6 +208,12 @@ TEST_F(GameSceneUpdate, LevelWithoutApplesIsLostOnTheSecondFrame) {
     EXPECT_FLOAT_EQ(s->PauseButton->getPositionX(), kUnset);
     EXPECT_FLOAT_EQ(s->SoundOnButton->getPositionX(), kUnset);
     EXPECT_FLOAT_EQ(s->SoundOffButton->getPositionX(), kUnset);
+    // The back key twice after the end: the buttons stay away.
+    s->keyBackClicked();
+    s->keyBackClicked();
+    EXPECT_FALSE(s->PauseShown);
+    EXPECT_FLOAT_EQ(s->PauseButton->getPositionX(), kUnset);
+    EXPECT_FLOAT_EQ(s->SoundOffButton->getPositionX(), kUnset);
 }
 
 TEST_F(GameSceneUpdate, LevelWithoutNuisancesIsWonOnTheFirstFrameAndTheOwlKeepsCheering) {

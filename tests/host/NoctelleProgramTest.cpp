@@ -52,6 +52,22 @@ class NoctelleProgram : public ::testing::Test {
     std::string bin, dir, out, err;
 };
 
+// A level opened on the first frame, before the boot screen has read the world catalogue, is
+// still played in its world: a win unlocks the next level of that world.
+TEST_F(NoctelleProgram, LevelOpenedBeforeTheBootReadsTheCatalogueIsPlayedInItsWorld) {
+    ASSERT_EQ(run(headless() + " --script -", "open-level M01_02.xml\nframes 30\nstate\nsettings\n"), 0)
+        << err;
+    std::istringstream lines(out);
+    std::string state, settings;
+    std::getline(lines, state);
+    std::getline(lines, settings);
+    EXPECT_NE(state.find("\"scene\":\"GameScene\""), std::string::npos) << state;
+    EXPECT_NE(state.find("\"WorldXML\":\"World_01.xml\""), std::string::npos) << state;
+    EXPECT_NE(state.find("\"LevelXML\":\"M01_02.xml\""), std::string::npos) << state;
+    // The first run's progress was written: the first level of the first world is open.
+    EXPECT_NE(settings.find("\"M01_01.xml_levelStatus\":"), std::string::npos) << settings;
+}
+
 TEST_F(NoctelleProgram, HeadlessScriptWritesAScreenshotOfTheRunningScene) {
     std::string png = dir + "/shot.png";
     ASSERT_EQ(run(headless() + " --script '" + script("frames 10\nscreenshot " + png + "\nstate\n") + "'"), 0)

@@ -56,14 +56,14 @@ TEST(LabRender, WholeWideLevelWithEachShotsPathInItsColour) {
     std::remove(bare.c_str());
     std::remove(shots.c_str());
     ASSERT_EQ(render("wide.xml -o '" + bare + "'"), 0);
-    ASSERT_EQ(render("wide.xml -o '" + shots + "' --shot 45,1.5 --shot 20,5"), 0);
+    ASSERT_EQ(render("wide.xml -o '" + shots + "' --shot 0,1 --shot 20,5"), 0);
     const Picture a(bare), b(shots);
     ASSERT_TRUE(a.s && b.s) << IMG_GetError();
     // 2048 x 1280 of level beside the 112 of the HUD strip.
     EXPECT_EQ(a.s->w, 112 + 2048);
     EXPECT_EQ(a.s->h, 1280);
     EXPECT_EQ(b.s->w, a.s->w);
-    // The first shot (short of the bug) is drawn white, the second yellow; neither is in the
+    // The first shot (a short drop) is drawn white, the second yellow; neither is in the
     // bare picture.
     EXPECT_GT(b.count(255, 255, 255) - a.count(255, 255, 255), 200);
     EXPECT_GT(b.count(255, 220, 60) - a.count(255, 220, 60), 200);
