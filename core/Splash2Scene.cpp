@@ -7,7 +7,6 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
-#include "game/GameScene.h"
 #include "platform/AnalyticsInterface.h"
 
 namespace noctelle {
@@ -106,8 +105,8 @@ void Splash2Scene::nextScene() {
         state->setCurrentTutoId(1);
         state->setLevelXML("M00_01.xml");
         state->setDebugMode(false);
-        state->setGameMode(GameModeTutorial);
-        next = GameScene::scene();
+        // Straight to the level in tutorial play, through the same screen table as every change.
+        next = LoadingScene::screenForSceneId(13);
     }
     if (next) eng::Director::instance().replaceScene(next);
 }

@@ -23,7 +23,6 @@
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
 #include "engine/SpriteFrameCache.h"
-#include "engine/sdl/DriverHooks.h"
 #include "game/GEContactListener.h"
 #include "game/GameElement.h"
 #include "ui/Button.h"
