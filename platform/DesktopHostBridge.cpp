@@ -13,11 +13,14 @@ namespace noctelle {
 
 namespace {
 
-void logLine(const std::string& what) { std::cerr << "[host] " << what << std::endl; }
+void logLine(const std::string& what) {
+    std::cerr << "[host] " << what << std::endl;
+}
 
 std::string joined(const std::vector<std::string>& args) {
     std::string out;
-    for (size_t i = 0; i < args.size(); ++i) out += (i ? " | " : "") + args[i];
+    for (size_t i = 0; i < args.size(); ++i)
+        out += (i ? " | " : "") + args[i];
     return out;
 }
 
@@ -40,6 +43,25 @@ bool DesktopHostBridge::isWebAddress(const std::string& url) {
     for (unsigned char c : url)
         if (c < 0x20 || c == 0x7F) return false;
     return true;
+}
+
+std::string DesktopHostBridge::browserAddress(const std::string& url) {
+    // A scheme is letters, digits, "+", "-" or "." after a first letter, then ":"; a colon
+    // followed by a digit is a port ("example.org:8080"), which belongs to a bare address.
+    size_t i = 0;
+    if (!url.empty() && std::isalpha(static_cast<unsigned char>(url[0]))) {
+        while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '+' ||
+                                  url[i] == '-' || url[i] == '.'))
+            ++i;
+    }
+    bool hasScheme = i > 0 && i < url.size() && url[i] == ':' &&
+                     !(i + 1 < url.size() && std::isdigit(static_cast<unsigned char>(url[i + 1])));
+    if (hasScheme) return isWebAddress(url) ? url : std::string();
+    // "www.example.org/page" is what people write for a web page: it is read as https. An
+    // address must start with its host, not with a path or a blank.
+    if (url.empty() || !std::isalnum(static_cast<unsigned char>(url[0]))) return std::string();
+    std::string web = "https://" + url;
+    return isWebAddress(web) ? web : std::string();
 }
 
 void DesktopHostBridge::appendAnalytics(const std::string& event, const std::string* params) {
@@ -73,12 +95,13 @@ void DesktopHostBridge::callStaticVoid(const std::string& method, const std::str
     } else if (method == "flurryLogEventWithParameters") {
         appendAnalytics(args[0], &args[1]);
     } else if (method == "openURL") {
-        if (!isWebAddress(args[0])) {
+        const std::string web = browserAddress(args[0]);
+        if (web.empty()) {
             logLine("refused to open " + args[0]);
         } else if (!openBrowser_) {
-            logLine("openURL " + args[0]);
-        } else if (SDL_OpenURL(args[0].c_str()) != 0) {
-            logLine("could not open " + args[0] + ": " + SDL_GetError());
+            logLine("openURL " + web);
+        } else if (SDL_OpenURL(web.c_str()) != 0) {
+            logLine("could not open " + web + ": " + SDL_GetError());
         }
     } else if (method == "end") {
         eng::Director::instance().end();

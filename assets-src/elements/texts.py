@@ -3,7 +3,8 @@
 
 File form the game reads: one  "key" = "value";  pair per line, "//" starts a comment, the
 first definition of a key wins, "_RC_" inside a text is a line break. Texts may not hold "="
-or "//" (the reader would cut them there), which is why the web address has no scheme.
+or "//" (the reader would cut them there), which is why the web address has no scheme: the
+hosts open an address without one as https.
 """
 import os
 
@@ -83,7 +84,7 @@ TEXTS = [
     ("creditsText6", "See you soon in the orchard!", "À bientôt au verger !"),
     ("appVersion", "Version %s", "Version %s"),
     ("friendsTitle", "Friends of Noctelle", "Les amis de Noctelle"),
-    ("friendsWebURL", "www.example.com/lanoctelle/en/friends", "www.example.com/lanoctelle/fr/amis"),
+    ("friendsWebURL", "www.lanoctelle.fr/en/friends", "www.lanoctelle.fr/amis"),
     # no e-mail account message
     ("ShareSceneNoMailTitle", "No e-mail account", "Aucun compte e-mail"),
     ("ShareSceneNoMailText", "Please set up an e-mail account_RC_on this device first.",
