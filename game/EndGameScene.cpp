@@ -175,11 +175,13 @@ void EndGameScene::createScene() {
     // Subtitle with its shadow.
     const std::string subtitle = text(LevelWon ? "endGameWinSubtitle" : "endGameLoseSubtitle");
     eng::SoundEngine::shared().preloadBackgroundMusic(LevelWon ? kWinMusic : kLoseMusic);
-    eng::Label* shadow = makeLabel(subtitle, 200.f, eng::Vec2(598.f, 520.f), eng::Color3B(0, 0, 0));
+    // Sizes and heights keep every text inside the panel's gold border and clear of the others,
+    // in both languages (the subtitle's accents, "Oops!"'s descender, the lose picture below).
+    eng::Label* shadow = makeLabel(subtitle, 130.f, eng::Vec2(598.f, 500.f), eng::Color3B(0, 0, 0));
     shadow->setOpacity(128);
     DataOverlay->addChild(shadow);
     Singleton::animateIn(shadow, 0, 0.3f);
-    eng::Label* sub = makeLabel(subtitle, 200.f, eng::Vec2(588.f, 530.f), eng::Color3B(35, 144, 237));
+    eng::Label* sub = makeLabel(subtitle, 130.f, eng::Vec2(588.f, 510.f), eng::Color3B(35, 144, 237));
     DataOverlay->addChild(sub);
     Singleton::animateIn(sub, 0, 0.3f);
 
@@ -206,15 +208,15 @@ void EndGameScene::createScene() {
             Singleton::animateIn(HighScoreSprite, 6, 1.5f);
             scheduleOnce("playHighScoreSFX", [this](float) { playHighScoreSFX(); }, 1.75f);
         }
-        eng::Label* scoreTitle = makeLabel(text("endGameScore"), 76.f, eng::Vec2(588.f, 414.f));
+        eng::Label* scoreTitle = makeLabel(text("endGameScore"), 64.f, eng::Vec2(588.f, 425.f));
         DataOverlay->addChild(scoreTitle);
         Singleton::animateIn(scoreTitle, 0, 1.5f);
-        ScoreLabel = makeLabel(scoreLine, 126.f, eng::Vec2(588.f, 336.f));
+        ScoreLabel = makeLabel(scoreLine, 110.f, eng::Vec2(588.f, 338.f));
         DataOverlay->addChild(ScoreLabel);
         Singleton::animateIn(ScoreLabel, 0, 1.5f);
         d = 1.5f;
     } else {
-        eng::Label* desc = makeLabel(text("endGameLoseDesc"), 76.f, eng::Vec2(568.f, 375.f));
+        eng::Label* desc = makeLabel(text("endGameLoseDesc"), 56.f, eng::Vec2(568.f, 368.f));
         DataOverlay->addChild(desc);
         Singleton::animateIn(desc, 0, 1.f);
 

@@ -501,7 +501,8 @@ void GameScene::createPauseOverlay() {
     PauseFrame->setPosition(eng::Vec2(568.f, 320.f));
     PauseOverlay->addChild(PauseFrame);
 
-    PauseTitle = eng::Label::create(state->gLocalizedString("pauseOvTitle"), kFont, 220.f);
+    // Small enough to stay inside the frame's gold border in both languages.
+    PauseTitle = eng::Label::create(state->gLocalizedString("pauseOvTitle"), kFont, 160.f);
     PauseTitle->setPosition(eng::Vec2(568.f, 450.f));
     PauseOverlay->addChild(PauseTitle);
 

@@ -110,7 +110,7 @@ def skip_button():
 
 def lose_anim():
     # 41 frames at 0.08 s, kept on the last one: an apple rolls off, falls, the owl's face drops
-    w, h = 400, 380
+    w, h = 400, 500   # tall enough that the owl and her cloud stay under the text above
     ground = h - 40
     frames = []
     n = 15

@@ -1,0 +1,122 @@
+// The results and pause panels with the shipped pictures, font and texts, in both languages: every
+// text stays inside its panel's gold border and clear of the other texts, and the lose picture
+// (the owl under her rain cloud) never covers the words above it. Measured on the pixels drawn.
+#include <gtest/gtest.h>
+
+#include "EndgameTestEnv.h"
+#include "engine/Application.h"
+#include "engine/Label.h"
+#include "game/EndGameScene.h"
+#include "tests/support/InkBounds.h"
+
+namespace noctelle {
+namespace {
+
+class PanelLayoutTest : public EndgameTest {
+  protected:
+    void SetUp() override {
+        EndgameTest::SetUp();
+        eng::FileUtils::instance().setResourceRoot(NOCTELLE_SOURCE_ASSETS);
+    }
+    void language(const char* lang) {
+        eng::Application::setLanguageOverride(lang);
+        Singleton::destroyInstance();
+        state()->setGameMode(GameModeNormal);
+        world({"M01_01.xml", "M01_02.xml"});
+    }
+    // Where a text may go: the gold line of a panel picture runs about 36 units inside its
+    // edges (32 at the top), and a text keeps 8 units of air from it.
+    static eng::Rect goldBorder(eng::Node* panel) {
+        const eng::Rect b = panel->boundingBox();
+        return eng::Rect(b.minX() + 44.f, b.minY() + 44.f, b.size.width - 88.f, b.size.height - 84.f);
+    }
+    static eng::Sprite* pictureNamed(eng::Node* parent, const std::string& image) {
+        for (eng::Node* c : parent->getChildren())
+            if (auto* s = dynamic_cast<eng::Sprite*>(c))
+                if (s->imageName().find(image) != std::string::npos) return s;
+        return nullptr;
+    }
+    static void expectApart(const std::vector<eng::Label*>& texts, const eng::Rect& border) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const eng::Rect a = inkRect(texts[i]);
+            EXPECT_TRUE(inkInside(a, border))
+                << texts[i]->getString() << " " << describe(a) << " crosses " << describe(border);
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(inkNear(a, inkRect(texts[j]), 6.f))
+                    << texts[i]->getString() << " " << describe(a) << " touches " << texts[j]->getString()
+                    << " " << describe(inkRect(texts[j]));
+        }
+    }
+};
+
+TEST_F(PanelLayoutTest, ResultTextsStayInsideThePanelAndApart) {
+    for (const char* lang : {"en", "fr"}) {
+        for (bool won : {true, false}) {
+            SCOPED_TRACE(std::string(lang) + (won ? " won" : " lost"));
+            language(lang);
+            state()->setLevelXML("M01_01.xml");
+            state()->setLevelWon(won);
+            state()->setIGStarsCount(won ? 3 : 0);
+            state()->setIGPointsCount(won ? 88888 : 0);
+            state()->setNewLevelUnlocked(won);
+            store().setInt("M01_01.xml_levelPointsCount", won ? 88888 : 0);
+            eng::Director::instance().runWithScene(EndGameScene::scene());
+            seconds(5.f); // every entrance done, the lose picture on its last frame
+            EndGameScene* r = runningLayer<EndGameScene>();
+            ASSERT_NE(r, nullptr);
+            eng::Sprite* panel = pictureNamed(r, "GFX/RESULTS/ct_overlay.png");
+            ASSERT_NE(panel, nullptr);
+            const eng::Rect border = goldBorder(panel);
+
+            // The shadow of the subtitle is meant to lie under it; the unlock line sits on the
+            // panel's lower edge, below the stars.
+            std::vector<eng::Label*> texts;
+            eng::Label* shadow = nullptr;
+            for (eng::Node* c : r->DataOverlay->getChildren()) {
+                auto* l = dynamic_cast<eng::Label*>(c);
+                if (!l || l->getString().empty() || l == r->UnlockedLabel.get()) continue;
+                if (!shadow && l->getColor() == eng::Color3B(0, 0, 0)) {
+                    shadow = l;
+                    continue;
+                }
+                texts.push_back(l);
+            }
+            ASSERT_EQ(texts.size(), won ? 3u : 2u);
+            ASSERT_NE(shadow, nullptr);
+            EXPECT_TRUE(inkInside(inkRect(shadow), border)) << describe(inkRect(shadow));
+            expectApart(texts, border);
+
+            if (!won) {
+                eng::Sprite* picture = nullptr;
+                for (eng::Node* c : r->DataOverlay->getChildren())
+                    if (auto* s = dynamic_cast<eng::Sprite*>(c))
+                        if (!dynamic_cast<eng::Label*>(c) &&
+                            s->imageName().find("Score_perdu") != std::string::npos)
+                            picture = s;
+                ASSERT_NE(picture, nullptr);
+                const eng::Rect p = inkRect(picture);
+                EXPECT_TRUE(inkInside(p, border)) << describe(p);
+                for (eng::Label* t : texts)
+                    EXPECT_FALSE(inkNear(p, inkRect(t), 6.f))
+                        << "the lose picture " << describe(p) << " covers " << t->getString() << " "
+                        << describe(inkRect(t));
+            }
+            eng::Director::instance().reset();
+        }
+    }
+}
+
+TEST_F(PanelLayoutTest, PauseTextsStayInsideTheFrameAndApart) {
+    for (const char* lang : {"en", "fr"}) {
+        SCOPED_TRACE(lang);
+        language(lang);
+        GameScene* s = open("M01_01.xml");
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->PauseTitle && s->PauseLevelLine && s->PauseFrame);
+        s->showPauseOverlay();
+        expectApart({s->PauseTitle.get(), s->PauseLevelLine.get()}, goldBorder(s->PauseFrame.get()));
+    }
+}
+
+} // namespace
+} // namespace noctelle
