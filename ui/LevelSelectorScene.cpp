@@ -39,6 +39,8 @@ constexpr int kSceneId = 2;
 constexpr int kWorldSelectorId = 4;
 constexpr int kLevelId = 3;
 constexpr float kIconY = 210.f;
+// The hint line, centred at x 568, stays clear of the back button (its right edge at x 138).
+constexpr float kHelpWidth = 832.f;
 constexpr float kIconSpacing = 227.2f;
 constexpr float kFirstIconX = 114.6667f;
 constexpr float kDotSpacing = 100.f;
@@ -101,8 +103,8 @@ bool LevelSelectorScene::init() {
 
 void LevelSelectorScene::createScene() {
     const bool ownBackground = worldId_ >= 1 && worldId_ <= 3;
-    eng::Sprite* background =
-        sprite(ownBackground ? formatInts("GFX/Levels/bg_lvl_%02d.png", {worldId_}) : "GFX/Common/bg_common.png");
+    eng::Sprite* background = sprite(ownBackground ? formatInts("GFX/Levels/bg_lvl_%02d.png", {worldId_})
+                                                   : "GFX/Common/bg_common.png");
     background->setPosition(568, 320);
     addChild(background, -1);
 
@@ -113,9 +115,9 @@ void LevelSelectorScene::createScene() {
 
     currentPage_ = pageOfLevel(selectedLevel_);
 
-    if (Button* back = Button::buttonWithImage("GFX/Common/bt_back", this,
-                                               [this](eng::Ref* sender) { changeScene(sender); }, false,
-                                               eng::Vec2(70, 572))) {
+    if (Button* back = Button::buttonWithImage(
+            "GFX/Common/bt_back", this, [this](eng::Ref* sender) { changeScene(sender); }, false,
+            eng::Vec2(70, 572))) {
         back->getButtonItem()->setIntParam(kWorldSelectorId);
         addChild(back);
         Singleton::animateBT(back);
@@ -210,7 +212,8 @@ void LevelSelectorScene::createLevelPages() {
             if (stars < k) star->setColor(eng::Color3B(0, 0, 0));
             page->addChild(star);
         }
-        page->addChild(label(formatInts("%i", {state->getSavedPointsCount(file)}), 26, eng::Vec2(x, y - 64)));
+        // On the tile's plate, low enough to clear the lowest star.
+        page->addChild(label(formatInts("%i", {state->getSavedPointsCount(file)}), 26, eng::Vec2(x, y - 73)));
     }
 }
 
@@ -222,8 +225,8 @@ void LevelSelectorScene::createDots() {
         eng::Sprite* mark = sprite("GFX/Levels/pagination_unselect.png");
         mark->setPosition(at);
         addChild(mark);
-        if (Button* dot = Button::buttonWithImage(kBlank, this, [this](eng::Ref* sender) { selectPage(sender); },
-                                                  false, at)) {
+        if (Button* dot = Button::buttonWithImage(
+                kBlank, this, [this](eng::Ref* sender) { selectPage(sender); }, false, at)) {
             dot->setScale(50.f);
             dot->getButtonItem()->setIntParam(i);
             addChild(dot);
@@ -261,8 +264,9 @@ void LevelSelectorScene::createMedals() {
                 t += 0.3f;
             }
         }
-        if (Button* hint = Button::buttonWithImage(kBlank, this, [this](eng::Ref* sender) { showMedalInfo(sender); },
-                                                   false, eng::Vec2(x, kMedalY))) {
+        if (Button* hint = Button::buttonWithImage(
+                kBlank, this, [this](eng::Ref* sender) { showMedalInfo(sender); }, false,
+                eng::Vec2(x, kMedalY))) {
             hint->setScaleX(empty->getContentSize().width);
             hint->setScaleY(empty->getContentSize().height);
             ButtonItem* item = hint->getButtonItem();
@@ -283,7 +287,9 @@ void LevelSelectorScene::createMedals() {
             medalSparkles_[j] = sparkle;
         }
     }
-    if (won > 0) schedule(kSparkleLoop, [this](float) { sparkleAnim(); }, t, eng::Scheduler::kRepeatForever, t);
+    if (won > 0)
+        schedule(
+            kSparkleLoop, [this](float) { sparkleAnim(); }, t, eng::Scheduler::kRepeatForever, t);
 }
 
 void LevelSelectorScene::sparkleAnim() {
@@ -293,15 +299,17 @@ void LevelSelectorScene::sparkleAnim() {
         if (!sparkle) continue;
         const float d = 0.75f * j;
         sparkle->stopAllActions();
-        sparkle->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(d),
-             eng::CallFunc::create([] { eng::SoundEngine::shared().playEffect(kSparkleSound); }),
-             eng::RotateBy::create(2.f, 360.f)}));
-        sparkle->runAction(eng::Sequence::create({eng::DelayTime::create(d), eng::FadeIn::create(0.25f),
-                                                  eng::DelayTime::create(0.75f), eng::FadeOut::create(0.25f)}));
+        sparkle->runAction(eng::Sequence::create({eng::DelayTime::create(d), eng::CallFunc::create([] {
+                                                      eng::SoundEngine::shared().playEffect(kSparkleSound);
+                                                  }),
+                                                  eng::RotateBy::create(2.f, 360.f)}));
+        sparkle->runAction(
+            eng::Sequence::create({eng::DelayTime::create(d), eng::FadeIn::create(0.25f),
+                                   eng::DelayTime::create(0.75f), eng::FadeOut::create(0.25f)}));
     }
     const float next = 4.f + float(eng::random32() % 100) * 3.f / 100.f;
-    schedule(kSparkleLoop, [this](float) { sparkleAnim(); }, next);
+    schedule(
+        kSparkleLoop, [this](float) { sparkleAnim(); }, next);
 }
 
 eng::Sprite* LevelSelectorScene::getPage(int p) const {
@@ -333,10 +341,11 @@ void LevelSelectorScene::moveToPage(int page, float duration) {
         return;
     }
     busy_ = true;
-    pageContainer_->runAction(eng::Sequence::create({eng::MoveTo::create(duration, target), eng::CallFunc::create([this] {
-                                                         busy_ = false;
-                                                         placeSelectedDot();
-                                                     })}));
+    pageContainer_->runAction(
+        eng::Sequence::create({eng::MoveTo::create(duration, target), eng::CallFunc::create([this] {
+                                   busy_ = false;
+                                   placeSelectedDot();
+                               })}));
 }
 
 int LevelSelectorScene::closestPage() const {
@@ -354,12 +363,15 @@ void LevelSelectorScene::selectPage(eng::Ref* sender) {
 void LevelSelectorScene::showMedalInfo(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);
     if (!item) return;
-    helpLabel_->setString(
-        text(formatInts(item->getBoolParam() ? "lsLevelGotMedal%i" : "lsLevelGetMedal%i", {item->getIntParam()})));
+    helpLabel_->setString(text(
+        formatInts(item->getBoolParam() ? "lsLevelGotMedal%i" : "lsLevelGetMedal%i", {item->getIntParam()})));
+    fitWidth(helpLabel_, kHelpWidth);
     helpLabel_->setVisible(true);
 }
 
-void LevelSelectorScene::hideHelpLabel() { helpLabel_->setVisible(false); }
+void LevelSelectorScene::hideHelpLabel() {
+    helpLabel_->setVisible(false);
+}
 
 void LevelSelectorScene::restoreSelectedIcon() {
     ThreeStatusSprite* icon = getLevelIcon(selectedLevel_);
@@ -386,6 +398,7 @@ bool LevelSelectorScene::touchBegan(eng::Touch* touch) {
         if (!icon->boundingBox().containsPoint(inPage)) continue;
         if (icon->isLocked()) {
             helpLabel_->setString(text("lsLevelLocked"));
+            fitWidth(helpLabel_, kHelpWidth);
             helpLabel_->setVisible(true);
         } else {
             selectedLevel_ = i;
@@ -457,7 +470,9 @@ void LevelSelectorScene::changeScene(eng::Ref* sender) {
     leaveFor(item ? item->getIntParam() : kWorldSelectorId);
 }
 
-void LevelSelectorScene::keyBackClicked() { changeScene(nullptr); }
+void LevelSelectorScene::keyBackClicked() {
+    changeScene(nullptr);
+}
 
 void LevelSelectorScene::onEnter() {
     eng::Layer::onEnter();
@@ -479,14 +494,16 @@ std::string LevelSelectorScene::stateJson() const {
                        ",\"CurrentPage\":" + std::to_string(currentPage_) +
                        ",\"PagesCount\":" + std::to_string(getPagesCount()) +
                        ",\"SelectedLevel\":" + std::to_string(selectedLevel_) +
-                       ",\"HighestAvailableLevel\":" + std::to_string(highestAvailable_) + ",\"Busy\":" + b(busy_) +
-                       ",\"Dragging\":" + b(dragging_) + ",\"HelpText\":" + jsonQuote(helpLabel_->getString()) +
+                       ",\"HighestAvailableLevel\":" + std::to_string(highestAvailable_) +
+                       ",\"Busy\":" + b(busy_) + ",\"Dragging\":" + b(dragging_) +
+                       ",\"HelpText\":" + jsonQuote(helpLabel_->getString()) +
                        ",\"HelpVisible\":" + b(helpLabel_->isVisible()) +
                        ",\"Medal\":" + std::to_string(state->getMedalForWorld(worldXML_)) + ",\"levels\":[";
     for (size_t i = 0; i < levelIcons_.size(); ++i) {
         if (i) json += ",";
         const std::string file = levelIcons_[i]->getStringParam();
-        json += "{\"LevelXML\":" + jsonQuote(file) + ",\"Status\":" + std::to_string(state->getSavedLevelStatus(file)) +
+        json += "{\"LevelXML\":" + jsonQuote(file) +
+                ",\"Status\":" + std::to_string(state->getSavedLevelStatus(file)) +
                 ",\"Stars\":" + std::to_string(state->getSavedStarsCount(file)) +
                 ",\"Points\":" + std::to_string(state->getSavedPointsCount(file)) + "}";
     }

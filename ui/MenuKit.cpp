@@ -24,9 +24,19 @@ eng::Label* label(const std::string& s, float size, const eng::Vec2& position, c
     return l;
 }
 
-std::string text(const std::string& key) { return Singleton::getInstance()->gLocalizedString(key); }
+void fitWidth(eng::Label* l, float width) {
+    if (!l) return;
+    const float w = l->getContentSize().width;
+    l->setScale(w > width && w > 0.f ? width / w : 1.f);
+}
 
-ButtonItem* senderItem(eng::Ref* sender) { return dynamic_cast<ButtonItem*>(sender); }
+std::string text(const std::string& key) {
+    return Singleton::getInstance()->gLocalizedString(key);
+}
+
+ButtonItem* senderItem(eng::Ref* sender) {
+    return dynamic_cast<ButtonItem*>(sender);
+}
 
 std::string formatString(const std::string& format, const std::string& value) {
     std::string out;

@@ -19,15 +19,18 @@ class ButtonItem;
 
 namespace menukit {
 
-extern const char* const kFont;     // every label of the game
-extern const char* const kBlank;    // the 1-pixel transparent picture
-extern const eng::Vec2 kOffScreen;  // where hidden screens are parked
+extern const char* const kFont;    // every label of the game
+extern const char* const kBlank;   // the 1-pixel transparent picture
+extern const eng::Vec2 kOffScreen; // where hidden screens are parked
 
 // The picture, or an empty sprite when it cannot be loaded (a screen still builds).
 eng::Sprite* sprite(const std::string& file);
 // A label in the game font, white unless told, centred on `position`.
 eng::Label* label(const std::string& text, float size, const eng::Vec2& position,
                   const eng::Color3B& colour = eng::Color3B(255, 255, 255));
+// Shrinks the label (never grows it) so that its text is at most `width` units wide: a long
+// translation stays clear of the pictures and buttons beside it.
+void fitWidth(eng::Label* label, float width);
 // The localized text of the key (the key itself when the table has none).
 std::string text(const std::string& key);
 // The button item that sent a callback, or nullptr.

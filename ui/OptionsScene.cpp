@@ -2,6 +2,7 @@
 // and the way back to the main menu.
 #include "ui/OptionsScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -71,9 +72,9 @@ bool OptionsScene::init() {
     version_ = label(formatString(text("appVersion"), kVersion), 20, eng::Vec2(120, 40));
     addChild(version_);
 
-    if (Button* back = Button::buttonWithImage("GFX/Common/bt_back", this,
-                                               [this](eng::Ref* sender) { changeScene(sender); }, false,
-                                               eng::Vec2(70, 572))) {
+    if (Button* back = Button::buttonWithImage(
+            "GFX/Common/bt_back", this, [this](eng::Ref* sender) { changeScene(sender); }, false,
+            eng::Vec2(70, 572))) {
         back->getButtonItem()->setIntParam(kMainMenuId);
         addChild(back);
     }
@@ -122,20 +123,30 @@ bool OptionsScene::touchBegan(eng::Touch* touch) {
 
 void OptionsScene::touchMoved(eng::Touch* touch) {
     const float y = touch->getLocation().y;
-    if (pictures_[0]->getPositionY() > 0.f) moveCredits(y - lastTouchY_);
+    // Down, the column stops with its first picture's top on the bottom edge; up, it always
+    // follows the finger (a column held at the edge must not freeze both ways).
+    float dy = y - lastTouchY_;
+    if (dy < 0.f) dy = std::max(dy, std::min(0.f, -pictures_[0]->getPositionY()));
+    moveCredits(dy);
     lastTouchY_ = y;
 }
 
-void OptionsScene::touchEnded(eng::Touch*) { touching_ = false; }
+void OptionsScene::touchEnded(eng::Touch*) {
+    touching_ = false;
+}
 
-void OptionsScene::touchCancelled(eng::Touch*) { touching_ = false; }
+void OptionsScene::touchCancelled(eng::Touch*) {
+    touching_ = false;
+}
 
 void OptionsScene::changeScene(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);
     LoadingScene::goToScene(kSceneId, item ? item->getIntParam() : kMainMenuId);
 }
 
-void OptionsScene::keyBackClicked() { LoadingScene::goToScene(kSceneId, kMainMenuId); }
+void OptionsScene::keyBackClicked() {
+    LoadingScene::goToScene(kSceneId, kMainMenuId);
+}
 
 void OptionsScene::onEnter() {
     eng::Layer::onEnter();

@@ -76,9 +76,9 @@ void WorldSelectorScene::createScene() {
     addChild(rootNode_);
     rootNode_->addChild(label(text("wsTitle"), 50, eng::Vec2(568, 580)));
 
-    if (Button* back = Button::buttonWithImage("GFX/Common/bt_back", this,
-                                               [this](eng::Ref* sender) { changeScene(sender); }, false,
-                                               eng::Vec2(70, 572))) {
+    if (Button* back = Button::buttonWithImage(
+            "GFX/Common/bt_back", this, [this](eng::Ref* sender) { changeScene(sender); }, false,
+            eng::Vec2(70, 572))) {
         back->getButtonItem()->setIntParam(kMainMenuId);
         rootNode_->addChild(back, 10);
         Singleton::animateBT(back);
@@ -123,16 +123,20 @@ void WorldSelectorScene::createWorldPages() {
 
         const std::string path = worldFilePath(file);
         if (!eng::FileUtils::instance().exists(path)) continue;
-        data->addChild(label(text(formatInts("wsWorld%iTitle", {i + 1})), 56, eng::Vec2(568, 464)));
+        eng::Label* title = label(text(formatInts("wsWorld%iTitle", {i + 1})), 56, eng::Vec2(568, 464));
+        // Centred, it stays clear of the medal at the frame's upper right (its left edge at x 864).
+        fitWidth(title, 568.f);
+        data->addChild(title);
         data->addChild(label(text("wsScore"), 32, eng::Vec2(886, 144)));
-        eng::Label* points = label(formatInts("%i", {state->getPointsCountForWorld(file)}), 52, eng::Vec2(938, 105));
+        eng::Label* points =
+            label(formatInts("%i", {state->getPointsCountForWorld(file)}), 52, eng::Vec2(938, 105));
         points->setAnchorPoint(eng::Vec2(1.f, 0.5f));
         data->addChild(points);
         eng::Sprite* star = sprite("GFX/Levels/ct_star.png");
         star->setPosition(268, 144);
         data->addChild(star);
-        const std::string stars =
-            formatInts("%i", {state->getStarsCountForWorld(file)}) + "/" + formatInts("%i", {3 * world->getLevelsCount()});
+        const std::string stars = formatInts("%i", {state->getStarsCountForWorld(file)}) + "/" +
+                                  formatInts("%i", {3 * world->getLevelsCount()});
         eng::Label* starsLabel = label(stars, 52, eng::Vec2(225, 105));
         starsLabel->setAnchorPoint(eng::Vec2(0.f, 0.5f));
         data->addChild(starsLabel);
@@ -152,8 +156,8 @@ void WorldSelectorScene::createDots() {
     for (int i = 0; i < n; ++i) {
         const eng::Vec2 at(568 - (n - 1) * kDotSpacing * 0.5f + kDotSpacing * i, kDotY);
         dotPositions_.push_back(at);
-        if (Button* dot = Button::buttonWithImage(kBlank, this, [this](eng::Ref* sender) { selectPage(sender); },
-                                                  false, at)) {
+        if (Button* dot = Button::buttonWithImage(
+                kBlank, this, [this](eng::Ref* sender) { selectPage(sender); }, false, at)) {
             dot->setScale(50.f);
             dot->getButtonItem()->setIntParam(i);
             rootNode_->addChild(dot);
@@ -192,10 +196,11 @@ void WorldSelectorScene::moveToPage(int page, float duration) {
         return;
     }
     busy_ = true;
-    pageContainer_->runAction(eng::Sequence::create({eng::MoveTo::create(duration, target), eng::CallFunc::create([this] {
-                                                         placeSelectedDot();
-                                                         busy_ = false;
-                                                     })}));
+    pageContainer_->runAction(
+        eng::Sequence::create({eng::MoveTo::create(duration, target), eng::CallFunc::create([this] {
+                                   placeSelectedDot();
+                                   busy_ = false;
+                               })}));
 }
 
 int WorldSelectorScene::closestPage() const {
@@ -238,7 +243,8 @@ void WorldSelectorScene::touchEnded(eng::Touch* touch) {
     } else if (eng::Sprite* overlay = getWorldOverlay(currentPage_)) {
         const eng::Vec2 local = overlay->convertToNodeSpace(p);
         const eng::Size size = overlay->getContentSize();
-        if (local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height) openCurrentWorld();
+        if (local.x >= 0 && local.y >= 0 && local.x <= size.width && local.y <= size.height)
+            openCurrentWorld();
     }
     dragging_ = false;
 }
@@ -267,7 +273,9 @@ void WorldSelectorScene::changeScene(eng::Ref* sender) {
     leaveFor(item ? item->getIntParam() : kMainMenuId);
 }
 
-void WorldSelectorScene::keyBackClicked() { leaveFor(kMainMenuId); }
+void WorldSelectorScene::keyBackClicked() {
+    leaveFor(kMainMenuId);
+}
 
 void WorldSelectorScene::onEnter() {
     eng::Layer::onEnter();
@@ -290,7 +298,8 @@ std::string WorldSelectorScene::stateJson() const {
     for (size_t i = 0; i < worldFiles_.size(); ++i) {
         if (i) json += ",";
         const std::string& file = worldFiles_[i];
-        json += "{\"WorldID\":" + std::to_string(worldIds_[i]->getIntValue()) + ",\"WorldXML\":" + jsonQuote(file) +
+        json += "{\"WorldID\":" + std::to_string(worldIds_[i]->getIntValue()) +
+                ",\"WorldXML\":" + jsonQuote(file) +
                 ",\"Stars\":" + std::to_string(state->getStarsCountForWorld(file)) +
                 ",\"Points\":" + std::to_string(state->getPointsCountForWorld(file)) +
                 ",\"Medal\":" + std::to_string(state->getMedalForWorld(file)) + "}";

@@ -43,7 +43,10 @@ def small_star():
 
 
 def level_icons():
-    w, h = 196, 214
+    # Taller than its drawing is at the top: the plate of best points sits low enough that the
+    # score clears the lowest star; T rows of margin keep the top where the level number is.
+    w, h = 196, 240
+    T = 13
     for world in (1, 2, 3):
         light, mid, dark = WORLD_TILE[world]
 
@@ -51,38 +54,38 @@ def level_icons():
             off = 5 if pressed else 0
 
             def tile(cc):
-                rrect(cc, 12, 10 + off, w - 24, h - 28, 34)
+                rrect(cc, 12, 10 + T + off, w - 24, h - 28 - T, 34)
             soft_shadow(c, w, h, tile, 0, 4 if pressed else 10, 6 if pressed else 10, 0.55)
             tile(c)
-            fill_outline(c, lin(0, 10, 0, h - 18, [(0, dark), (1, P.mix(dark, P.OUTLINE, 0.4))]), width=4)
-            rrect(c, 22, 20 + off, w - 44, h - 48, 26)
+            fill_outline(c, lin(0, 10 + T, 0, h - 18, [(0, dark), (1, P.mix(dark, P.OUTLINE, 0.4))]), width=4)
+            rrect(c, 22, 20 + T + off, w - 44, h - 48 - T, 26)
             if pressed:
-                fill(c, lin(0, 20, 0, h - 28, [(0, P.mix(mid, dark, 0.5)), (1, mid)]))
+                fill(c, lin(0, 20 + T, 0, h - 28, [(0, P.mix(mid, dark, 0.5)), (1, mid)]))
             else:
-                fill(c, lin(0, 20, 0, h - 28, [(0, light), (0.45, mid), (1, P.mix(mid, dark, 0.4))]))
+                fill(c, lin(0, 20 + T, 0, h - 28, [(0, light), (0.45, mid), (1, P.mix(mid, dark, 0.4))]))
             # upper disc where the level number sits
-            circle(c, w / 2, 58 + off, 40)
+            circle(c, w / 2, 58 + T + off, 40)
             fill(c, (P.NIGHT_DEEP, 0.55 if not pressed else 0.7))
-            circle(c, w / 2, 58 + off, 40)
+            circle(c, w / 2, 58 + T + off, 40)
             stroke(c, P.TEXT, 3, 0.6)
-            # lower plate for the best points
-            rrect(c, 36, h - 66 + off, w - 72, 30, 15)
+            # lower plate for the best points (the score is written 73 units under the centre)
+            rrect(c, 36, h / 2 + 58 + off, w - 72, 28, 14)
             fill(c, (P.NIGHT_DEEP, 0.5))
             # gloss, or the inner shadow of a pressed tile
             if not pressed:
-                ellipse(c, w / 2, 34, 62, 12)
-                fill(c, lin(0, 22, 0, 46, [(0, "#ffffff", 0.45), (1, "#ffffff", 0.0)]))
+                ellipse(c, w / 2, 34 + T, 62, 12)
+                fill(c, lin(0, 22 + T, 0, 46 + T, [(0, "#ffffff", 0.45), (1, "#ffffff", 0.0)]))
             else:
                 c.save()
-                rrect(c, 22, 20 + off, w - 44, h - 48, 26)
+                rrect(c, 22, 20 + T + off, w - 44, h - 48 - T, 26)
                 c.clip()
-                ellipse(c, w / 2, 6 + off, 110, 30)
+                ellipse(c, w / 2, 6 + T + off, 110, 30)
                 fill(c, (P.OUTLINE, 0.35))
                 c.restore()
             # a leaf on the corner (world 2: a snowflake, world 3: an autumn leaf)
             leaf_col = {1: P.LEAF_LIGHT, 2: P.SNOW, 3: P.ORANGE}[world]
             c.save()
-            c.translate(w - 34, 26 + off)
+            c.translate(w - 34, 26 + T + off)
             c.rotate(0.7)
             ellipse(c, 0, 0, 16, 8)
             fill_outline(c, leaf_col, width=2.5)

@@ -29,12 +29,18 @@ inline eng::Rect inkRect(eng::Sprite* s, int alpha = 48) {
         }
     }
     if (right < 0) return eng::Rect();
-    // Texture rows run downwards, node space upwards from the bottom-left corner.
+    // Texture rows run downwards, node space upwards from the bottom-left corner; a turned
+    // sprite gives the box around its four turned corners.
     const float h = r.size.height;
-    eng::Vec2 a = s->convertToWorldSpace(eng::Vec2(float(left - x0), h - float(bottom + 1 - y0)));
-    eng::Vec2 b = s->convertToWorldSpace(eng::Vec2(float(right + 1 - x0), h - float(top - y0)));
-    const float minX = std::min(a.x, b.x), minY = std::min(a.y, b.y);
-    return eng::Rect(minX, minY, std::max(a.x, b.x) - minX, std::max(a.y, b.y) - minY);
+    const float l = float(left - x0), rr = float(right + 1 - x0);
+    const float lo = h - float(bottom + 1 - y0), hi = h - float(top - y0);
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const eng::Vec2& c : {eng::Vec2(l, lo), eng::Vec2(rr, lo), eng::Vec2(l, hi), eng::Vec2(rr, hi)}) {
+        const eng::Vec2 w = s->convertToWorldSpace(c);
+        minX = std::min(minX, w.x), maxX = std::max(maxX, w.x);
+        minY = std::min(minY, w.y), maxY = std::max(maxY, w.y);
+    }
+    return eng::Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 inline bool inkInside(const eng::Rect& in, const eng::Rect& out) {

@@ -61,17 +61,21 @@ TEST_F(OptionsSceneTest, AHeldFingerFreezesTheScrollAndLiftingItResumesAt64Units
     expectColumn(o, top(o));
 }
 
-TEST_F(OptionsSceneTest, TheFingerDragsTheColumnUntilItsTopReachesTheBottomEdge) {
+TEST_F(OptionsSceneTest, TheFingerDragsTheColumnDownToTheBottomEdgeAndBackUp) {
     OptionsScene* o = open();
     const float start = top(o);
     down(568, 600);
     for (float y = 590; y >= 500; y -= 10) move(568, y);
     EXPECT_NEAR(top(o), start - 100, 0.01);
     for (float y = 480; y >= -300; y -= 20) move(568, y);
-    // The move that takes the top past the bottom edge is the last one.
-    EXPECT_LE(top(o), 0);
-    EXPECT_GT(top(o), -20);
-    up(568, -300);
+    // The column stops with its top on the bottom edge...
+    EXPECT_NEAR(top(o), 0, 0.01);
+    // ...and follows the finger back up at once, not only once the scroll has brought it back.
+    move(568, -200);
+    EXPECT_NEAR(top(o), 100, 0.01);
+    move(568, -260);
+    EXPECT_NEAR(top(o), 40, 0.01);
+    up(568, -260);
     expectColumn(o, top(o));
 }
 
