@@ -1,5 +1,6 @@
 #include "core/JsonText.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace noctelle {
@@ -68,6 +69,39 @@ std::string jsonQuote(const std::string& bytes) {
     }
     out += '"';
     return out;
+}
+
+std::string jsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    if (v == std::floor(v) && std::fabs(v) < 1e15) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.0f", v);
+        return std::string(b) == "-0" ? "0" : b;
+    }
+    char b[32];
+    std::snprintf(b, sizeof b, "%.7g", v);
+    return b;
+}
+
+std::string jsonFloat(float v) {
+    if (!std::isfinite(v)) return "null";
+    char b[32];
+    std::snprintf(b, sizeof b, "%.9g", static_cast<double>(v));
+    return b;
+}
+
+JsonObject& JsonObject::raw(const std::string& name, const std::string& json) {
+    if (text_.size() > 1) text_ += ',';
+    text_ += jsonQuote(name);
+    text_ += ':';
+    text_ += json;
+    return *this;
+}
+
+JsonArray& JsonArray::raw(const std::string& json) {
+    if (text_.size() > 1) text_ += ',';
+    text_ += json;
+    return *this;
 }
 
 } // namespace noctelle

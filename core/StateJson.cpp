@@ -5,25 +5,6 @@
 
 namespace noctelle {
 
-namespace {
-
-struct JsonObject {
-    std::string text = "{";
-    void field(const char* name, const std::string& rawValue) {
-        if (text.size() > 1) text += ',';
-        text += '"';
-        text += name;
-        text += "\":";
-        text += rawValue;
-    }
-    void num(const char* name, int v) { field(name, std::to_string(v)); }
-    void flag(const char* name, bool v) { field(name, v ? "true" : "false"); }
-    void str(const char* name, const std::string& v) { field(name, jsonQuote(v)); }
-    std::string done() { return text + "}"; }
-};
-
-} // namespace
-
 std::string singletonStateJson() {
     Singleton* s = Singleton::getInstance();
     JsonObject o;

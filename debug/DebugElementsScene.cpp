@@ -271,12 +271,12 @@ void DebugElementsScene::onExit() {
 }
 
 std::string DebugElementsScene::stateJson() const {
-    std::string json = "{\"elemIndex\":" + std::to_string(elemIndex_) +
-                       ",\"elemCount\":" + std::to_string(files_.size());
-    if (!files_.empty()) json += ",\"file\":" + jsonQuote(afterLastSlash(files_[elemIndex_]));
-    json += ",\"animIndex\":" + std::to_string(animIndex_) + ",\"animCount\":" + std::to_string(animationCount());
-    if (animLabel_) json += ",\"anim\":" + jsonQuote(animLabel_->getString());
-    return json + "}";
+    JsonObject o;
+    o.num("elemIndex", elemIndex_).num("elemCount", static_cast<long long>(files_.size()));
+    if (!files_.empty()) o.str("file", afterLastSlash(files_[elemIndex_]));
+    o.num("animIndex", animIndex_).num("animCount", animationCount());
+    if (animLabel_) o.str("anim", animLabel_->getString());
+    return o.done();
 }
 
 } // namespace noctelle

@@ -208,14 +208,14 @@ void DebugLevelSelectorScene::onExit() {
 }
 
 std::string DebugLevelSelectorScene::stateJson() const {
-    std::string json = "{\"page\":" + std::to_string(page_) + ",\"levels\":[";
-    for (size_t i = 0; i < files_.size(); ++i) json += (i ? "," : "") + jsonQuote(files_[i]);
-    json += "]";
-    if (page_ >= 0 && page_ < static_cast<int>(files_.size())) {
-        json += ",\"version\":" +
-                std::to_string(EditorLevelSource::levelVersion(EditorLevelSource::currentLevelFile(files_[page_])));
-    }
-    return json + "}";
+    JsonArray levels;
+    for (const std::string& f : files_)
+        levels.str(f);
+    JsonObject o;
+    o.num("page", page_).raw("levels", levels.done());
+    if (page_ >= 0 && page_ < static_cast<int>(files_.size()))
+        o.num("version", EditorLevelSource::levelVersion(EditorLevelSource::currentLevelFile(files_[page_])));
+    return o.done();
 }
 
 } // namespace noctelle

@@ -136,9 +136,10 @@ void DebugWorldSelectorScene::onExit() {
 }
 
 std::string DebugWorldSelectorScene::stateJson() const {
-    std::string json = "{\"worlds\":[";
-    for (size_t i = 0; i < worlds_.size(); ++i) json += (i ? "," : "") + jsonQuote(worlds_[i]);
-    return json + "]}";
+    JsonArray worlds;
+    for (const std::string& w : worlds_)
+        worlds.str(w);
+    return JsonObject().raw("worlds", worlds.done()).done();
 }
 
 } // namespace noctelle

@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 #include "content/WorldObject.h"
@@ -501,16 +500,20 @@ bool EndGameScene::isOffered(const Button* button) const {
 }
 
 std::string EndGameScene::stateJson() const {
-    auto b = [](bool v) { return v ? "true" : "false"; };
-    std::ostringstream o;
-    o << "{\"LevelXML\":" << jsonQuote(LevelXML) << ",\"NextLevelXML\":" << jsonQuote(NextLevelXML)
-      << ",\"LevelWon\":" << b(LevelWon) << ",\"IGStarsCount\":" << StarsCount << ",\"IGPointsCount\":" << PointsCount
-      << ",\"SavedPointsCount\":" << SavedPointsCount
-      << ",\"HighScore\":" << b(LevelWon && PointsCount == SavedPointsCount)
-      << ",\"NewLevelUnlocked\":" << b(NewLevelUnlocked) << ",\"NextButton\":" << b(isOffered(NextButton.get()))
-      << ",\"SkipButton\":" << b(isOffered(SkipButton.get())) << ",\"SkipShown\":" << b(SkipShown)
-      << ",\"SkipText\":" << jsonQuote(SkipText ? SkipText->getString() : std::string()) << "}";
-    return o.str();
+    return JsonObject()
+        .str("LevelXML", LevelXML)
+        .str("NextLevelXML", NextLevelXML)
+        .flag("LevelWon", LevelWon)
+        .num("IGStarsCount", StarsCount)
+        .num("IGPointsCount", PointsCount)
+        .num("SavedPointsCount", SavedPointsCount)
+        .flag("HighScore", LevelWon && PointsCount == SavedPointsCount)
+        .flag("NewLevelUnlocked", NewLevelUnlocked)
+        .flag("NextButton", isOffered(NextButton.get()))
+        .flag("SkipButton", isOffered(SkipButton.get()))
+        .flag("SkipShown", SkipShown)
+        .str("SkipText", SkipText ? SkipText->getString() : std::string())
+        .done();
 }
 
 } // namespace noctelle

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 
 #include "content/ElementData.h"
 #include "content/WorldObject.h"
@@ -90,14 +89,6 @@ std::vector<std::string> levelEffects() {
     files.push_back("SFX/InGame/sfx_renvoi_cran.m4a");
     files.push_back("SFX/InGame/sfx_ascenseur.m4a");
     return files;
-}
-
-std::string jsonFloat(float v) {
-    if (!std::isfinite(v)) return "null";
-    std::ostringstream o;
-    o.precision(9);
-    o << v;
-    return o.str();
 }
 
 } // namespace
@@ -589,19 +580,9 @@ void GameScene::createTutoDatas() {
 // ---- headless view ----------------------------------------------------------------------------
 
 std::string GameScene::stateJson() const {
-    std::ostringstream o;
-    o << "{\"LevelName\":" << jsonQuote(LevelName) << ",\"ShotsUsed\":" << ShotsUsed
-      << ",\"ProjectileCount\":" << ProjectileCount
-      << ",\"ProjectileReady\":" << (ProjectileReady ? "true" : "false") << ",\"Score\":" << Score
-      << ",\"LevelOver\":" << (LevelOver ? "true" : "false")
-      << ",\"LevelWon\":" << (LevelWon ? "true" : "false")
-      << ",\"SimulationRunning\":" << (SimulationRunning ? "true" : "false")
-      << ",\"TutorialStep\":" << TutorialStep
-      << ",\"TutorialBlocksTouch\":" << (TutorialBlocksTouch ? "true" : "false")
-      << ",\"PauseShown\":" << (PauseShown ? "true" : "false") << ",\"PlayerIndex\":" << PlayerIndex
-      << ",\"ProjectileIndex\":" << ProjectileIndex << ",\"CameraBounds\":[" << jsonFloat(CameraBounds.left)
-      << "," << jsonFloat(CameraBounds.right) << "," << jsonFloat(CameraBounds.top) << ","
-      << jsonFloat(CameraBounds.bottom) << "],\"elements\":[";
+    JsonArray bounds;
+    bounds.real(CameraBounds.left).real(CameraBounds.right).real(CameraBounds.top).real(CameraBounds.bottom);
+    JsonArray elements;
     for (size_t i = 0; i < Elements.size(); ++i) {
         const GameElement* e = Elements[i];
         eng::Vec2 p = e->getPosition();
@@ -610,16 +591,35 @@ std::string GameScene::stateJson() const {
             p = eng::Vec2(b->GetPosition().x * kPixelsPerMeter, b->GetPosition().y * kPixelsPerMeter);
             angle = b->GetAngle();
         }
-        if (i) o << ",";
-        o << "{\"index\":" << i << ",\"GEType\":" << e->getGEType() << ",\"x\":" << jsonFloat(p.x)
-          << ",\"y\":" << jsonFloat(p.y) << ",\"angle\":" << jsonFloat(angle)
-          << ",\"GEIsActivated\":" << (e->getGEIsActivated() ? "true" : "false")
-          << ",\"GEIsDestroyed\":" << (e->getGEIsDestroyed() ? "true" : "false")
-          << ",\"GEVisible\":" << (e->getGEVisible() ? "true" : "false")
-          << ",\"GEPlistName\":" << jsonQuote(e->getGEPlistName()) << "}";
+        elements.raw(JsonObject()
+                         .num("index", static_cast<long long>(i))
+                         .num("GEType", e->getGEType())
+                         .real("x", p.x)
+                         .real("y", p.y)
+                         .real("angle", angle)
+                         .flag("GEIsActivated", e->getGEIsActivated())
+                         .flag("GEIsDestroyed", e->getGEIsDestroyed())
+                         .flag("GEVisible", e->getGEVisible())
+                         .str("GEPlistName", e->getGEPlistName())
+                         .done());
     }
-    o << "]}";
-    return o.str();
+    return JsonObject()
+        .str("LevelName", LevelName)
+        .num("ShotsUsed", ShotsUsed)
+        .num("ProjectileCount", ProjectileCount)
+        .flag("ProjectileReady", ProjectileReady)
+        .num("Score", Score)
+        .flag("LevelOver", LevelOver)
+        .flag("LevelWon", LevelWon)
+        .flag("SimulationRunning", SimulationRunning)
+        .num("TutorialStep", TutorialStep)
+        .flag("TutorialBlocksTouch", TutorialBlocksTouch)
+        .flag("PauseShown", PauseShown)
+        .num("PlayerIndex", PlayerIndex)
+        .num("ProjectileIndex", ProjectileIndex)
+        .raw("CameraBounds", bounds.done())
+        .raw("elements", elements.done())
+        .done();
 }
 
 } // namespace noctelle

@@ -1,6 +1,5 @@
 #include "host/DriverJson.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "core/JsonText.h"
@@ -18,35 +17,32 @@ namespace {
 // Deeper trees are cut (with "children":"…") so a runaway tree cannot exhaust the stack.
 constexpr int kMaxDepth = 256;
 
-void appendNode(std::string& out, eng::Node* n, int depth) {
-    out += "{\"class\":" + jsonQuote(n->className());
-    out += ",\"tag\":" + std::to_string(n->getTag());
-    out += ",\"x\":" + jsonNumber(n->getPositionX());
-    out += ",\"y\":" + jsonNumber(n->getPositionY());
-    out += std::string(",\"visible\":") + (n->isVisible() ? "true" : "false");
-    out += ",\"opacity\":" + std::to_string(int(n->getOpacity()));
+std::string nodeTree(eng::Node* n, int depth) {
+    JsonObject o;
+    o.str("class", n->className())
+        .num("tag", n->getTag())
+        .number("x", n->getPositionX())
+        .number("y", n->getPositionY())
+        .flag("visible", n->isVisible())
+        .num("opacity", int(n->getOpacity()));
     if (auto* label = dynamic_cast<eng::Label*>(n)) {
-        out += ",\"text\":" + jsonQuote(label->getString());
+        o.str("text", label->getString());
     } else if (auto* sprite = dynamic_cast<eng::Sprite*>(n)) {
         std::string image = sprite->imageName();
-        if (!image.empty()) out += ",\"image\":" + jsonQuote(image);
+        if (!image.empty()) o.str("image", image);
     }
     const auto& children = n->getChildren();
     if (!children.empty()) {
         if (depth >= kMaxDepth) {
-            out += ",\"children\":\"...\"";
+            o.str("children", "...");
         } else {
-            out += ",\"children\":[";
-            bool first = true;
-            for (eng::Node* c : children) {
-                if (!first) out += ',';
-                first = false;
-                appendNode(out, c, depth + 1);
-            }
-            out += ']';
+            JsonArray a;
+            for (eng::Node* c : children)
+                a.raw(nodeTree(c, depth + 1));
+            o.raw("children", a.done());
         }
     }
-    out += '}';
+    return o.done();
 }
 
 bool isWholeNumber(const std::string& s) {
@@ -62,18 +58,6 @@ bool isPlainEngineClass(const std::string& c) {
 }
 } // namespace
 
-std::string jsonNumber(double v) {
-    if (!std::isfinite(v)) return "null";
-    if (v == std::floor(v) && std::fabs(v) < 1e15) {
-        char b[32];
-        std::snprintf(b, sizeof b, "%.0f", v);
-        return std::string(b) == "-0" ? "0" : b;
-    }
-    char b[32];
-    std::snprintf(b, sizeof b, "%.7g", v);
-    return b;
-}
-
 std::string runningSceneClass() {
     eng::Scene* s = eng::Director::instance().runningScene();
     if (!s) return "";
@@ -86,48 +70,40 @@ std::string runningSceneClass() {
 
 std::string stateJson() {
     eng::Director& d = eng::Director::instance();
-    std::string out = "{\"frame\":" + std::to_string(d.frames());
-    out += ",\"time\":" + jsonNumber(d.elapsedTime());
-    std::string scene = runningSceneClass();
-    out += ",\"scene\":" + (scene.empty() ? std::string("null") : jsonQuote(scene));
+    JsonObject o;
+    o.num("frame", static_cast<long long>(d.frames())).number("time", d.elapsedTime());
+    const std::string scene = runningSceneClass();
+    o.raw("scene", scene.empty() ? std::string("null") : jsonQuote(scene));
     for (const auto& p : eng::DriverHooks::instance().collectState())
-        out += "," + jsonQuote(p.first) + ":" + p.second;
-    out += '}';
-    return out;
+        o.raw(p.first, p.second);
+    return o.done();
 }
 
 std::string nodeJson(eng::Node* node) {
     if (!node) return "null";
-    std::string out;
-    appendNode(out, node, 0);
-    return out;
+    return nodeTree(node, 0);
 }
 
 std::string nodesJson() {
-    return "{\"scene\":" + nodeJson(eng::Director::instance().runningScene()) + "}";
+    return JsonObject().raw("scene", nodeJson(eng::Director::instance().runningScene())).done();
 }
 
 std::string settingsJson() {
-    std::string out = "{";
-    bool first = true;
+    JsonObject o;
     for (const auto& e : eng::SettingsStore::instance().entries()) {
-        if (!first) out += ',';
-        first = false;
-        out += jsonQuote(e.key) + ":";
         switch (e.type) {
         case eng::SettingsStore::Type::Int:
-            out += isWholeNumber(e.text) ? e.text : jsonQuote(e.text);
+            o.raw(e.key, isWholeNumber(e.text) ? e.text : jsonQuote(e.text));
             break;
         case eng::SettingsStore::Type::Bool:
-            out += e.text == "true" ? "true" : "false";
+            o.flag(e.key, e.text == "true");
             break;
         case eng::SettingsStore::Type::String:
-            out += jsonQuote(e.text);
+            o.str(e.key, e.text);
             break;
         }
     }
-    out += '}';
-    return out;
+    return o.done();
 }
 
 } // namespace noctelle

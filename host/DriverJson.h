@@ -10,10 +10,6 @@ class Node;
 
 namespace noctelle {
 
-// A number as JSON: integers without a decimal point, others with up to 7 significant
-// digits; NaN and infinities (which JSON has not) as null.
-std::string jsonNumber(double v);
-
 // The class of the screen on stage: the running scene's own class when it has one, else the
 // class of its first child layer that is not a plain engine layer ("GameScene" for the scene
 // that wraps a GameScene layer). "" when no scene runs.

@@ -94,32 +94,34 @@ eng::Vec2 aButtonOrAnywhere() {
     return anywhere();
 }
 
-void appendCounts(std::string& out, const std::map<std::string, int>& counts) {
-    out += '{';
-    bool first = true;
-    for (const auto& kv : counts) {
-        if (!first) out += ',';
-        first = false;
-        out += jsonQuote(kv.first) + ":" + std::to_string(kv.second);
-    }
-    out += '}';
+std::string countsJson(const std::map<std::string, int>& counts) {
+    JsonObject o;
+    for (const auto& kv : counts)
+        o.num(kv.first, kv.second);
+    return o.done();
 }
 
 } // namespace
 
 std::string MonkeyReport::json(uint32_t seed, double seconds) const {
-    std::string out = "{\"monkey\":{\"seed\":" + std::to_string(seed) +
-                      ",\"seconds\":" + jsonNumber(seconds) + ",\"frames\":" + std::to_string(frames) +
-                      ",\"actions\":";
-    appendCounts(out, actions);
-    out += ",\"scenes\":";
-    appendCounts(out, scenes);
-    out += ",\"levels\":" + std::to_string(levels) + ",\"relaunches\":" + std::to_string(relaunches);
-    out += ",\"rssKiB\":{\"start\":" + std::to_string(rssStart) +
-           ",\"firstQuarter\":" + std::to_string(rssFirstQuarter()) +
-           ",\"lastQuarter\":" + std::to_string(rssLastQuarter()) +
-           ",\"maxLevel\":" + std::to_string(rssMaxLevel()) + "}}}";
-    return out;
+    const std::string rss = JsonObject()
+                                .num("start", rssStart)
+                                .num("firstQuarter", rssFirstQuarter())
+                                .num("lastQuarter", rssLastQuarter())
+                                .num("maxLevel", rssMaxLevel())
+                                .done();
+    return JsonObject()
+        .raw("monkey", JsonObject()
+                           .num("seed", seed)
+                           .number("seconds", seconds)
+                           .num("frames", static_cast<long long>(frames))
+                           .raw("actions", countsJson(actions))
+                           .raw("scenes", countsJson(scenes))
+                           .num("levels", levels)
+                           .num("relaunches", relaunches)
+                           .raw("rssKiB", rss)
+                           .done())
+        .done();
 }
 
 namespace {

@@ -17,7 +17,7 @@ namespace noctelle {
 namespace {
 
 std::string errorJson(const std::string& message) {
-    return "{\"error\":" + jsonQuote(message) + "}";
+    return JsonObject().str("error", message).done();
 }
 
 // A `set` value: a whole number that fits an int, true/false, or else the text itself.

@@ -65,9 +65,10 @@ std::string DesktopHostBridge::browserAddress(const std::string& url) {
 }
 
 void DesktopHostBridge::appendAnalytics(const std::string& event, const std::string* params) {
-    std::string line = "{\"event\":" + jsonQuote(event);
-    if (params) line += ",\"params\":" + jsonQuote(*params);
-    line += "}\n";
+    JsonObject o;
+    o.str("event", event);
+    if (params) o.str("params", *params);
+    const std::string line = o.done() + "\n";
     // Opened per event, in append mode: each line is whole even if the game is killed.
     const std::string path = analyticsLogPath();
     FILE* f = std::fopen(path.c_str(), "ab");

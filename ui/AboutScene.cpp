@@ -1,6 +1,7 @@
 // The about screen: the game's name and the way back to the main menu.
 #include "ui/AboutScene.h"
 
+#include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "engine/DriverHooks.h"
 #include "engine/Label.h"
@@ -54,7 +55,8 @@ void LaNoctelleScene::changeScene(eng::Ref* sender) {
 
 void LaNoctelleScene::onEnter() {
     eng::Layer::onEnter();
-    eng::DriverHooks::instance().registerStateProvider(className(), [] { return std::string("{\"Title\":\"LA NOCTELLE\"}"); });
+    eng::DriverHooks::instance().registerStateProvider(
+        className(), [] { return JsonObject().str("Title", "LA NOCTELLE").done(); });
 }
 
 void LaNoctelleScene::onExit() {

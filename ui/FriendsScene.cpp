@@ -64,7 +64,7 @@ void FriendsScene::keyBackClicked() { LoadingScene::goToScene(kSceneId, kMainMen
 void FriendsScene::onEnter() {
     eng::Layer::onEnter();
     eng::DriverHooks::instance().registerStateProvider(
-        className(), [] { return "{\"friendsWebURL\":" + jsonQuote(text("friendsWebURL")) + "}"; });
+        className(), [] { return JsonObject().str("friendsWebURL", text("friendsWebURL")).done(); });
 }
 
 void FriendsScene::onExit() {

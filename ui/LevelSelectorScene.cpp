@@ -488,26 +488,31 @@ void LevelSelectorScene::onExit() {
 }
 
 std::string LevelSelectorScene::stateJson() const {
-    auto b = [](bool v) { return v ? "true" : "false"; };
     Singleton* state = Singleton::getInstance();
-    std::string json = "{\"WorldID\":" + std::to_string(worldId_) + ",\"WorldXML\":" + jsonQuote(worldXML_) +
-                       ",\"CurrentPage\":" + std::to_string(currentPage_) +
-                       ",\"PagesCount\":" + std::to_string(getPagesCount()) +
-                       ",\"SelectedLevel\":" + std::to_string(selectedLevel_) +
-                       ",\"HighestAvailableLevel\":" + std::to_string(highestAvailable_) +
-                       ",\"Busy\":" + b(busy_) + ",\"Dragging\":" + b(dragging_) +
-                       ",\"HelpText\":" + jsonQuote(helpLabel_->getString()) +
-                       ",\"HelpVisible\":" + b(helpLabel_->isVisible()) +
-                       ",\"Medal\":" + std::to_string(state->getMedalForWorld(worldXML_)) + ",\"levels\":[";
-    for (size_t i = 0; i < levelIcons_.size(); ++i) {
-        if (i) json += ",";
-        const std::string file = levelIcons_[i]->getStringParam();
-        json += "{\"LevelXML\":" + jsonQuote(file) +
-                ",\"Status\":" + std::to_string(state->getSavedLevelStatus(file)) +
-                ",\"Stars\":" + std::to_string(state->getSavedStarsCount(file)) +
-                ",\"Points\":" + std::to_string(state->getSavedPointsCount(file)) + "}";
+    JsonArray levels;
+    for (const auto& icon : levelIcons_) {
+        const std::string file = icon->getStringParam();
+        levels.raw(JsonObject()
+                       .str("LevelXML", file)
+                       .num("Status", state->getSavedLevelStatus(file))
+                       .num("Stars", state->getSavedStarsCount(file))
+                       .num("Points", state->getSavedPointsCount(file))
+                       .done());
     }
-    return json + "]}";
+    return JsonObject()
+        .num("WorldID", worldId_)
+        .str("WorldXML", worldXML_)
+        .num("CurrentPage", currentPage_)
+        .num("PagesCount", getPagesCount())
+        .num("SelectedLevel", selectedLevel_)
+        .num("HighestAvailableLevel", highestAvailable_)
+        .flag("Busy", busy_)
+        .flag("Dragging", dragging_)
+        .str("HelpText", helpLabel_->getString())
+        .flag("HelpVisible", helpLabel_->isVisible())
+        .num("Medal", state->getMedalForWorld(worldXML_))
+        .raw("levels", levels.done())
+        .done();
 }
 
 } // namespace noctelle

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Actions.h"
@@ -295,17 +296,12 @@ void MainMenuScene::onExit() {
 }
 
 std::string MainMenuScene::stateJson() const {
-    auto b = [](bool v) { return v ? "true" : "false"; };
-    std::string json = "{\"ExitShown\":";
-    json += b(exitShown_);
-    json += ",\"SoundIsDisabled\":";
-    json += b(eng::SettingsStore::instance().getBool("soundIsDisabled"));
-    json += ",\"SoundOnVisible\":";
-    json += b(soundOn_ && soundOn_->isVisible());
-    json += ",\"SoundOffVisible\":";
-    json += b(soundOff_ && soundOff_->isVisible());
-    json += "}";
-    return json;
+    return JsonObject()
+        .flag("ExitShown", exitShown_)
+        .flag("SoundIsDisabled", eng::SettingsStore::instance().getBool("soundIsDisabled"))
+        .flag("SoundOnVisible", soundOn_ && soundOn_->isVisible())
+        .flag("SoundOffVisible", soundOff_ && soundOff_->isVisible())
+        .done();
 }
 
 } // namespace noctelle

@@ -162,8 +162,11 @@ void OptionsScene::onExit() {
 std::string OptionsScene::stateJson() const {
     char top[32];
     std::snprintf(top, sizeof top, "%.2f", pictures_[0]->getPositionY());
-    return std::string("{\"Touching\":") + (touching_ ? "true" : "false") + ",\"CreditsTop\":" + top +
-           ",\"Version\":" + jsonQuote(version_->getString()) + "}";
+    return JsonObject()
+        .flag("Touching", touching_)
+        .raw("CreditsTop", top) // to the hundredth of a unit
+        .str("Version", version_->getString())
+        .done();
 }
 
 } // namespace noctelle

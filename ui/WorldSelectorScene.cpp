@@ -289,22 +289,25 @@ void WorldSelectorScene::onExit() {
 }
 
 std::string WorldSelectorScene::stateJson() const {
-    auto b = [](bool v) { return v ? "true" : "false"; };
     Singleton* state = Singleton::getInstance();
-    std::string json = "{\"CurrentPage\":" + std::to_string(currentPage_) + ",\"Busy\":" + b(busy_) +
-                       ",\"Dragging\":" + b(dragging_) + ",\"PageX\":" +
-                       std::to_string(static_cast<int>(std::lround(pageContainer_->getPositionX()))) +
-                       ",\"worlds\":[";
+    JsonArray worlds;
     for (size_t i = 0; i < worldFiles_.size(); ++i) {
-        if (i) json += ",";
         const std::string& file = worldFiles_[i];
-        json += "{\"WorldID\":" + std::to_string(worldIds_[i]->getIntValue()) +
-                ",\"WorldXML\":" + jsonQuote(file) +
-                ",\"Stars\":" + std::to_string(state->getStarsCountForWorld(file)) +
-                ",\"Points\":" + std::to_string(state->getPointsCountForWorld(file)) +
-                ",\"Medal\":" + std::to_string(state->getMedalForWorld(file)) + "}";
+        worlds.raw(JsonObject()
+                       .num("WorldID", worldIds_[i]->getIntValue())
+                       .str("WorldXML", file)
+                       .num("Stars", state->getStarsCountForWorld(file))
+                       .num("Points", state->getPointsCountForWorld(file))
+                       .num("Medal", state->getMedalForWorld(file))
+                       .done());
     }
-    return json + "]}";
+    return JsonObject()
+        .num("CurrentPage", currentPage_)
+        .flag("Busy", busy_)
+        .flag("Dragging", dragging_)
+        .num("PageX", std::lround(pageContainer_->getPositionX()))
+        .raw("worlds", worlds.done())
+        .done();
 }
 
 } // namespace noctelle
