@@ -17,6 +17,11 @@ Singleton* g_instance = nullptr;
 
 eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
 
+using Keep = eng::SettingsStore::Keep;
+// One save rule's writes reach the file in one flush, after catching up with what another copy
+// of the game stored; inside a level end's batch they wait for its end.
+using SaveBatch = eng::SettingsStore::Batch;
+
 // Save keys are built as whole strings: a level name of any length gets its own key.
 std::string levelKey(const std::string& level, const char* suffix) { return level + suffix; }
 
@@ -81,6 +86,17 @@ void Singleton::initGameDatas() {
     store().flush();
 }
 
+void Singleton::initNewWorlds() {
+    SaveBatch batch;
+    WorldTable* table = WorldTable::sharedWorldTable();
+    for (int i = 0; i < table->getWorldsCount(); ++i) {
+        WorldObject* w = table->getWorldAtIndex(i);
+        if (store().getInt(w->getWorldXMLName() + "_worldStatus") != 0) continue;
+        store().setInt(w->getWorldXMLName() + "_worldStatus", 1);
+        if (w->getLevelsCount() > 0) unlockLevel(w->getLevelAtIndex(0));
+    }
+}
+
 void Singleton::resetGameDatas() {
     WorldTable* table = WorldTable::sharedWorldTable();
     for (int i = 0; i < table->getWorldsCount(); ++i) {
@@ -125,10 +141,19 @@ void Singleton::updateScenes(int previous, int next) {
 
 void Singleton::saveLevelStatus(const std::string& level, int status) {
     if (DebugMode) return;
+    SaveBatch batch;
     const std::string key = levelKey(level, "_levelStatus");
     if (store().getInt(key) == status) return;
     store().setInt(key, status);
-    store().flush();
+}
+
+bool Singleton::unlockLevel(const std::string& level) {
+    if (DebugMode) return false;
+    SaveBatch batch;
+    const std::string key = levelKey(level, "_levelStatus");
+    if (store().getInt(key) != LevelStatusLocked) return false;
+    store().setInt(key, LevelStatusUnlocked, Keep::First);
+    return true;
 }
 
 int Singleton::getSavedLevelStatus(const std::string& level) {
@@ -137,12 +162,14 @@ int Singleton::getSavedLevelStatus(const std::string& level) {
 
 void Singleton::saveBest(const std::string& key, int n, bool force, bool lowerIsBetter) {
     if (DebugMode) return;
+    SaveBatch batch;
     int stored = store().getInt(key);
     // A stored 0 is "no result yet": the first result is always written.
     bool keep = stored != 0 && (lowerIsBetter ? stored <= n : stored >= n) && !force;
     if (keep) return;
-    store().setInt(key, n);
-    store().flush();
+    // Compared again in the flush with what is stored then: another copy of the game on the same
+    // folder may have saved a better result in the meantime.
+    store().setInt(key, n, force ? Keep::Latest : lowerIsBetter ? Keep::Lower : Keep::Higher);
 }
 
 void Singleton::saveStarsCount(const std::string& level, int n, bool force) {
@@ -160,10 +187,10 @@ void Singleton::saveUsedProjectilesCount(const std::string& level, int n, bool f
 
 void Singleton::saveRemainingProjectilesCount(const std::string& level, int n, bool force) {
     if (DebugMode) return;
+    SaveBatch batch;
     const std::string key = levelKey(level, "_remainingProj");
     if (store().getInt(key) >= n && !force) return;
-    store().setInt(key, n);
-    store().flush();
+    store().setInt(key, n, force ? Keep::Latest : Keep::Higher);
 }
 
 int Singleton::getSavedStarsCount(const std::string& level) {
@@ -209,24 +236,24 @@ WorldObject* Singleton::worldFor(const std::string& world) const {
 }
 
 int Singleton::getStarsCountForWorld(const std::string& world) {
-    int sum = 0;
+    long long sum = 0;
     if (WorldObject* w = worldFor(world))
         for (const std::string& level : w->levels()) sum += getSavedStarsCount(level);
-    return sum;
+    return saturatedInt(sum);
 }
 
 int Singleton::getPointsCountForWorld(const std::string& world) {
-    int sum = 0;
+    long long sum = 0;
     if (WorldObject* w = worldFor(world))
         for (const std::string& level : w->levels()) sum += getSavedPointsCount(level);
-    return sum;
+    return saturatedInt(sum);
 }
 
 int Singleton::getBonusesCountForWorld(const std::string& world) {
-    int sum = 0;
+    long long sum = 0;
     if (WorldObject* w = worldFor(world))
         for (const std::string& level : w->levels()) sum += getSavedBonusesCaughtCount(level);
-    return sum;
+    return saturatedInt(sum);
 }
 
 int Singleton::getMedalForWorld(const std::string& world) {

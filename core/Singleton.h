@@ -60,6 +60,9 @@ public:
     void initUsersData();
     // First-run progress: every world open, the first level of each unlocked, three skips.
     void initGameDatas();
+    // Opens each world of the catalogue that a content update added since the first run (no
+    // world status stored yet): its status and its first level unlocked; other worlds untouched.
+    void initNewWorlds();
     // Erases all progress (callers set DebugMode false first, then boot again).
     void resetGameDatas();
     void updateScenes(int previous, int next);
@@ -67,6 +70,9 @@ public:
     // --- per-level records (level = level file name, e.g. "M00_01.xml") ------------------------
     void saveLevelStatus(const std::string& level, int status);
     int getSavedLevelStatus(const std::string& level);
+    // Status 4 for a level that is still locked (0), also against another copy of the game
+    // saving at the same time; true when this call opened it. Nothing in debug play.
+    bool unlockLevel(const std::string& level);
     // Higher is better: a stored non-zero value at least as good is kept unless forced.
     void saveStarsCount(const std::string& level, int n, bool force);
     void savePointsCount(const std::string& level, int n, bool force);
@@ -85,7 +91,7 @@ public:
     int getSavedWorldStatus(const std::string& world);
     void saveWorldLastCupStatus(const std::string& world, int medal);
     int getSavedWorldLastCupStatus(const std::string& world);
-    // Sums of the stored per-level values over the world's levels.
+    // Sums of the stored per-level values over the world's levels, clamped to the int range.
     int getStarsCountForWorld(const std::string& world);
     int getPointsCountForWorld(const std::string& world);
     int getBonusesCountForWorld(const std::string& world);

@@ -149,10 +149,14 @@ void EndGameScene::createScene() {
         }
         AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("END_LEVEL_" + LevelXML, params);
         if (LevelWon && NewLevelUnlocked) {
+            // The level end saved it with its other records; written here only when it did not.
             char key[64];
             std::snprintf(key, sizeof key, "lastLevelUnlockedInWorld%i", WorldID);
-            eng::SettingsStore::instance().setInt(key, LevelIndex + 2);
-            eng::SettingsStore::instance().flush();
+            eng::SettingsStore& store = eng::SettingsStore::instance();
+            if (store.getInt(key) != LevelIndex + 2) {
+                store.setInt(key, LevelIndex + 2);
+                store.flush();
+            }
         }
     }
 
@@ -393,9 +397,10 @@ void EndGameScene::startNewLevel(eng::Ref* sender) {
 void EndGameScene::skipCurrentLevel(eng::Ref* sender) {
     Singleton* state = Singleton::getInstance();
     const int skipsLeft = state->getSkipsCount();
+    eng::SettingsStore::Batch batch; // the unlock and the skip it costs land together
     if (!NextLevelXML.empty() && state->getSavedLevelStatus(NextLevelXML) == LevelStatusLocked) {
         state->setNewLevelUnlocked(true);
-        state->saveLevelStatus(NextLevelXML, LevelStatusUnlocked);
+        state->unlockLevel(NextLevelXML);
         // The skip is offered and works whatever the count; the count never goes below 0.
         if (skipsLeft > 0) state->updateSkipsCount(-1);
     }

@@ -13,6 +13,7 @@
 #include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
@@ -48,7 +49,7 @@ static void runScoreLabelSequence(GameScene* scene, eng::Label* label, float del
 void GameScene::showTempScore(int points, const eng::Vec2& position, float delay) {
     // The tutorial keeps no score.
     if (Singleton::getInstance()->getGameMode() == GameModeTutorial) return;
-    Score += points;
+    Score = saturatedInt(static_cast<long long>(Score) + points);
 
     eng::Label* label = eng::Label::create(formatInts("%i", {points}), kFont, kLabelSize);
     label->setOpacity(0);
@@ -87,10 +88,13 @@ void GameScene::removeLabel(eng::Node* label) {
 }
 
 void GameScene::updateEndGameScore() {
-    const int left = ProjectileCount - ShotsUsed;
-    Score += left * kPointsPerAppleLeft;
+    // A level may hand out any number of apples and any reference time: the bonus stops at the
+    // largest score instead of wrapping round.
+    const int left = saturatedInt(static_cast<long long>(ProjectileCount) - ShotsUsed);
+    long long score = static_cast<long long>(Score) + static_cast<long long>(left) * kPointsPerAppleLeft;
     const float timeLeft = ReferenceTime - ElapsedTime;
-    if (timeLeft > 0.f) Score += static_cast<int>(timeLeft) * kPointsPerSecondLeft;
+    if (timeLeft > 0.f) score += static_cast<long long>(truncatedInt(timeLeft)) * kPointsPerSecondLeft;
+    Score = saturatedInt(score);
 
     // The apple bonus floats above the owl (below it when the owl stands high); the time bonus
     // has no label of its own.
@@ -116,6 +120,9 @@ void GameScene::updateEndGameScore() {
 void GameScene::updateEndGameDatas() {
     Singleton* state = Singleton::getInstance();
     const std::string level = state->getLevelXML();
+    // Every record of this end reaches the store in one transaction: a kill at any instant
+    // leaves either all of them or the previous state, never a win without its score or unlock.
+    eng::SettingsStore::Batch batch;
 
     if (!LevelWon) {
         // A lost attempt marks the level lost; its best stars and points stay stored.
@@ -152,9 +159,10 @@ void GameScene::updateEndGameDatas() {
     const int i = world->getIndexOfLevel(level);
     if (i < 0 || i >= world->getLevelsCount() - 1) return;
     const std::string next = world->getLevelAtIndex(i + 1);
-    if (state->getSavedLevelStatus(next) == LevelStatusLocked) {
+    if (state->unlockLevel(next)) {
         state->setNewLevelUnlocked(true);
-        state->saveLevelStatus(next, LevelStatusUnlocked);
+        // The number of the level just opened, saved with the rest of this end.
+        eng::SettingsStore::instance().setInt("lastLevelUnlockedInWorld" + std::to_string(world->getWorldID()), i + 2);
     }
 }
 
