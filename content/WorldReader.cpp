@@ -7,6 +7,20 @@
 
 namespace noctelle {
 
+namespace {
+
+// A file name as written in a list, without the blanks and line breaks that a pretty-printed
+// file puts around it ("\n  A.xml\n" names "A.xml", in paths and in save keys alike).
+std::string fileNameText(const pugi::xml_node& node) {
+    const std::string text = nodeText(node);
+    const char* blanks = " \t\r\n\f\v";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+} // namespace
+
 bool readWorldsListXML() { return readWorldsListFile("Final_Worlds_List.xml"); }
 
 bool readWorldsListFile(const std::string& file) {
@@ -18,7 +32,7 @@ bool readWorldsListFile(const std::string& file) {
     int id = 1;
     for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || std::strcmp(c.name(), "WorldXML") != 0) continue;
-        table->addWorld(nodeText(c), id++);
+        table->addWorld(fileNameText(c), id++);
     }
     return true;
 }
@@ -34,7 +48,7 @@ bool readWorldsXML(const std::string& worldFile) {
                 // Looked up again for each level, as the boot always did: a file that the
                 // catalogue does not list lands in the first world.
                 WorldObject* w = WorldTable::sharedWorldTable()->getWorldWithXMLName(worldFile);
-                if (w) w->addNewLevel(nodeText(xml));
+                if (w) w->addNewLevel(fileNameText(xml));
             }
     return true;
 }

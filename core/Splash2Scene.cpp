@@ -86,7 +86,10 @@ void Splash2Scene::loadGameDatas(bool firstRun) {
     }
     Singleton* state = Singleton::getInstance();
     state->setInitDatasDone(true);
-    if (firstRun) state->initGameDatas();
+    if (firstRun)
+        state->initGameDatas();
+    else
+        state->initNewWorlds(); // worlds that a content update added since the first run
 }
 
 bool Splash2Scene::readWorldsListXML() {

@@ -88,12 +88,29 @@ TEST_F(Splash2SceneTest, LaterRunGoesToTheMainMenuWithoutFirstRunSetUp) {
     store().setBool("InitDatasDone", true);
     store().setBool("FirstBootDone", true);
     store().setInt("skipsCount", 7);
+    for (const char* world : {"W1.xml", "W2.xml"}) store().setInt(std::string(world) + "_worldStatus", 1);
     bootAndCheckTimeline(true);
 
     EXPECT_EQ(screenClass(), "MainMenuScene");
     EXPECT_EQ(store().getInt("skipsCount"), 7);
     EXPECT_EQ(Singleton::getInstance()->getSavedLevelStatus("M01_01.xml"), LevelStatusLocked);
     EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldsCount(), 2);
+}
+
+// A content update added W2 after the first run: its first level opens at the next boot, W1
+// keeps what the player made of it.
+TEST_F(Splash2SceneTest, AWorldAddedSinceTheFirstRunOpensItsFirstLevelOnly) {
+    store().setBool("InitDatasDone", true);
+    store().setBool("FirstBootDone", true);
+    store().setInt("W1.xml_worldStatus", 1);
+    store().setInt("M01_01.xml_levelStatus", LevelStatusLost);
+    bootAndCheckTimeline(false);
+
+    Singleton* state = Singleton::getInstance();
+    EXPECT_EQ(state->getSavedLevelStatus("M01_01.xml"), LevelStatusLost);
+    EXPECT_EQ(state->getSavedLevelStatus("M02_01.xml"), LevelStatusUnlocked);
+    EXPECT_EQ(store().getInt("W2.xml_worldStatus"), 1);
+    EXPECT_EQ(store().getInt("skipsCount", -1), -1) << "no first-run set-up";
 }
 
 TEST_F(Splash2SceneTest, ResetBootsAgainThroughSceneFourteen) {
