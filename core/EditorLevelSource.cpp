@@ -1,15 +1,17 @@
 #include "core/EditorLevelSource.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <climits>
 
 #include "content/ContentPaths.h"
+#include "content/LevelData.h"
 #include "content/XmlDoc.h"
 #include "core/Singleton.h"
 #include "engine/FileUtils.h"
@@ -83,6 +85,30 @@ bool fileExists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The temporary file, made new by us: never through a link someone left under its name (the
+// link's target would be overwritten), never a file opened by another at the same time.
+FILE* createTempFile(const std::string& path) {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        // A leftover of an interrupted download (or a link): the name goes, not what it points to.
+        if (::unlink(path.c_str()) != 0) return nullptr;
+        fd = ::open(path.c_str(), flags, 0644);
+    }
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) ::close(fd);
+    return f;
+}
+
+// The rename itself on disk too.
+void syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 void ensureCurlReady() {
     static bool ready = false;
     if (!ready) {
@@ -130,9 +156,9 @@ int EditorLevelSource::levelVersion(const std::string& path) {
     pugi::xml_document doc;
     if (!parseXmlFile(doc, path)) return 0;
     double v = readDecimal(xpathString(doc, "//Level/Version/text()"));
-    if (std::isnan(v)) return 0;
-    if (v >= INT_MAX) return INT_MAX;
-    if (v <= INT_MIN) return INT_MIN;
+    // A version beyond the int range is no version: taken as the largest, it would stop every
+    // later download of that level for good.
+    if (std::isnan(v) || v >= 2147483648.0 || v <= -2147483649.0) return 0;
     return static_cast<int>(v); // truncates: "3.9" is version 3
 }
 
@@ -155,7 +181,7 @@ bool EditorLevelSource::downloadLevel(const std::string& levelFile) {
 
     bool installed = false;
     FILE* file = nullptr;
-    if (makeDownloadFolders() && (file = std::fopen(tempPath.c_str(), "w")) != nullptr) {
+    if (makeDownloadFolders() && (file = createTempFile(tempPath)) != nullptr) {
         std::string url = levelAddress(base, levelFile);
         BodySink sink;
         sink.file = file;
@@ -168,17 +194,28 @@ bool EditorLevelSource::downloadLevel(const std::string& levelFile) {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
         CURLcode rc = curl_easy_perform(curl);
-        bool closed = std::fclose(file) == 0;
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        // On disk before it can replace the current copy: a crash after the rename must not
+        // leave an empty level behind.
+        bool written = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
+        bool closed = std::fclose(file) == 0 && written;
 
-        if (rc == CURLE_OK && closed && !sink.tooLarge) {
+        // Only a success answer is a level: the body of a redirect or of an error page is not.
+        if (rc == CURLE_OK && status >= 200 && status <= 299 && closed && !sink.tooLarge) {
             pugi::xml_document doc;
+            LevelData level;
+            bool ok = false;
+            std::vector<unsigned char> bytes = eng::FileUtils::instance().readAll(tempPath, &ok);
             // An HTML page (an error or login page of the server) is not a level.
-            bool isLevelDocument = parseXmlFile(doc, tempPath) && !xpathFirst(doc, "//html");
+            bool isLevelDocument = ok && parseXmlBuffer(doc, bytes.data(), bytes.size()) &&
+                                   !xpathFirst(doc, "//html") && parseLevelData(bytes.data(), bytes.size(), level);
             if (isLevelDocument) {
                 int current = levelVersion(currentLevelFile(levelFile));
                 int fetched = levelVersion(tempPath);
                 if (current < fetched) {
                     installed = std::rename(tempPath.c_str(), downloadedLevelPath(levelFile).c_str()) == 0;
+                    if (installed) syncFolder(downloadedLevelPath(""));
                 }
             }
         }

@@ -21,16 +21,18 @@ public:
     static std::string levelAddress(const std::string& base, const std::string& levelFile);
 
     // The integer part of "//Level/Version/text()" of the file at path (resource name or absolute);
-    // 0 when the file is missing, broken or has no version.
+    // 0 when the file is missing, broken, has no version or one beyond the int range.
     static int levelVersion(const std::string& path);
     // The file the level's current version is read from: the downloaded copy when it exists,
     // else the shipped one (full path).
     static std::string currentLevelFile(const std::string& levelFile);
 
     // Fetches levelFile from the server into the temporary file of the download folder and installs
-    // it as the downloaded copy when its version is higher than the current one. True only then;
-    // on every failure the current copy is untouched and no temporary file is left. Blocks for
-    // at most 4 s. Bodies above kMaxBodyBytes are refused.
+    // it as the downloaded copy when the answer is a success (2xx) holding a level whose version
+    // is higher than the current one. True only then; on every failure the current copy is
+    // untouched and no temporary file is left. The temporary file is created afresh (never
+    // through a link) and is on disk before the rename. Blocks for at most 4 s. Bodies above
+    // kMaxBodyBytes are refused.
     static bool downloadLevel(const std::string& levelFile);
 
     static constexpr long kTimeoutSeconds = 4;

@@ -66,7 +66,7 @@ bool FileUtils::exists(const std::string& name) const {
     return !name.empty() && isRegularFile(fullPath(name));
 }
 
-std::vector<unsigned char> FileUtils::readAll(const std::string& name, bool* ok) const {
+std::vector<unsigned char> FileUtils::readAll(const std::string& name, bool* ok, size_t maxBytes) const {
     std::vector<unsigned char> data;
     if (ok) *ok = false;
     if (name.empty()) return data;
@@ -77,7 +77,8 @@ std::vector<unsigned char> FileUtils::readAll(const std::string& name, bool* ok)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return data;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) > maxBytes) {
         ::close(fd);
         return data;
     }

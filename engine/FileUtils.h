@@ -18,8 +18,11 @@ public:
     std::string fullPath(const std::string& name) const;
     // True when the file (relative to the root, or absolute) exists and is a regular file.
     bool exists(const std::string& name) const;
-    // The whole file as bytes; empty (and ok=false) when it cannot be read.
-    std::vector<unsigned char> readAll(const std::string& name, bool* ok = nullptr) const;
+    // The whole file as bytes; empty (and ok=false) when it cannot be read, is not a regular file
+    // (a pipe or a device is never waited on) or is larger than maxBytes. Every file that the
+    // game did not write itself is read through here.
+    std::vector<unsigned char> readAll(const std::string& name, bool* ok = nullptr,
+                                       size_t maxBytes = static_cast<size_t>(-1)) const;
     // The whole file as text; false and an empty string when it cannot be read.
     bool readText(const std::string& name, std::string& out) const;
 

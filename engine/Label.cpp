@@ -25,7 +25,8 @@ TTF_Font* openFont(const std::string& file, float size) {
     auto key = std::make_pair(full, pt);
     auto it = fonts->find(key);
     if (it != fonts->end()) return it->second;
-    TTF_Font* f = full.empty() ? nullptr : TTF_OpenFont(full.c_str(), pt);
+    // Only a regular file: a pipe under the font's name would block the open for good.
+    TTF_Font* f = !FileUtils::instance().exists(full) ? nullptr : TTF_OpenFont(full.c_str(), pt);
     if (!f) {
         if (reported->insert(full).second)
             std::fprintf(stderr, "eng::Label: font %s cannot be opened\n", file.c_str());

@@ -1,5 +1,7 @@
 #include "engine/Texture.h"
 
+#include "engine/PictureGuard.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -79,7 +81,11 @@ Texture* Texture::createFromSurface(SDL_Surface* surface) {
 Texture* Texture::createFromFile(const std::string& fullPath) {
     if (fullPath.empty()) return nullptr;
     initImage();
-    SDL_Surface* s = IMG_Load(fullPath.c_str());
+    // Through the file guard, and only a picture whose header declares a size within the caps.
+    std::vector<unsigned char> bytes;
+    if (!readPicture(fullPath, bytes)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!s) return nullptr;
     Texture* t = createFromSurface(s);
     if (t) t->path_ = fullPath;

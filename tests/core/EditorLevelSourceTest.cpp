@@ -174,7 +174,8 @@ TEST_F(EditorLevelSourceTest, LevelVersionIsTheIntegerPartOrZero) {
         std::string body;
         int version;
     } texts[] = {{levelXml("3.9", "a"), 3}, {levelXml(" 12 ", "a"), 12}, {levelXml("v4", "a"), 0},
-                 {levelXml("99999999999999", "a"), 2147483647}, {"<Level><Version>7", 0}};
+                 {levelXml("2147483647", "a"), 2147483647}, {levelXml("2147483648", "a"), 0},
+                 {levelXml("99999999999999", "a"), 0}, {"<Level><Version>7", 0}};
     for (const Text& t : texts) {
         std::string path = dir + "/version.xml";
         std::ofstream(path) << t.body;
