@@ -1,6 +1,7 @@
 #include "content/ElementData.h"
 
 #include "content/ContentPaths.h"
+#include "content/GameConstants.h"
 #include "content/LevelData.h"
 #include "content/XmlDoc.h"
 #include "engine/FileUtils.h"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "content/GameConstants.h"
+
 namespace noctelle {
 
 // Frames of one animation are looked up one by one; no sheet holds more than this, and a
@@ -34,9 +36,9 @@ struct AnimData {
 // "AccessoryDatas": thrower parameters as written, with the values that mean "not given".
 struct AccessoryData {
     float Power = -1.f;
-    float AngleDelta = -4000.f; // radians
-    float MinAngle = -4000.f;   // radians, already negated (the upper radian limit)
-    float MaxAngle = -4000.f;   // radians, already negated (the lower radian limit)
+    float AngleDelta = kUnset; // radians
+    float MinAngle = kUnset;   // radians, already negated (the upper radian limit)
+    float MaxAngle = kUnset;   // radians, already negated (the lower radian limit)
     float PowerDelta = -1.f;
     float MinPower = -1.f;
     float MaxPower = -1.f;
@@ -52,9 +54,9 @@ struct AccessoryData {
     // the flags and the delay are always written.
     template <class ThrowRecord> void applyTo(ThrowRecord& t) const {
         if (Power != -1.f) t.Power = Power;
-        if (AngleDelta != -4000.f) t.AngleDelta = AngleDelta;
-        if (MinAngle != -4000.f) t.MinAngle = MinAngle;
-        if (MaxAngle != -4000.f) t.MaxAngle = MaxAngle;
+        if (AngleDelta != kUnset) t.AngleDelta = AngleDelta;
+        if (MinAngle != kUnset) t.MinAngle = MinAngle;
+        if (MaxAngle != kUnset) t.MaxAngle = MaxAngle;
         if (MinPower != -1.f) {
             t.MinPower = MinPower;
             if (t.Power < MinPower) t.Power = MinPower;

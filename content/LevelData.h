@@ -5,14 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace noctelle {
+#include "content/GameConstants.h"
 
-// The "unset" value of angles and points in levels.
-constexpr float kUnsetValue = -4000.f;
-// Degrees to radians in single precision, as the content files have always been converted.
-constexpr double kDegToRad = 0.0174532924;
-// Level x = 0 sits on the right edge of the HUD strip.
-constexpr float kHudStripWidth = 112.f;
+namespace noctelle {
 
 // One "Elem" of an "ElemList"; every field starts at its default for each entry.
 struct LevelElemData {
@@ -25,7 +20,7 @@ struct LevelElemData {
     int PosZ = 0;               // depth in the element layer
     float Angle = 0.f;          // radians, counter-clockwise (the file says degrees, clockwise)
     float AngleDegrees = 0.f;   // the same angle as written: degrees, clockwise (decor rotation)
-    float Angle2 = kUnsetValue; // radians like Angle; stays -4000 when the file has none
+    float Angle2 = kUnset;      // radians like Angle; stays -4000 when the file has none
     bool Movable = false;
     bool Visible = true;
     int ElemIndex = -1;         // GELevelIndex when not -1
@@ -64,8 +59,8 @@ inline float parallaxRatioY(float backgroundHeight, float levelHeight) {
 // A thrower's angle limits are written for the accessory lying flat; placed at `angle`
 // (radians) they turn with it. Unset limits (-4000) stay unset.
 template <class ThrowRecord> void makeThrowLimitsRelative(ThrowRecord& t, float angle) {
-    if (t.MinAngle != kUnsetValue) t.MinAngle += angle;
-    if (t.MaxAngle != kUnsetValue) t.MaxAngle += angle;
+    if (t.MinAngle != kUnset) t.MinAngle += angle;
+    if (t.MaxAngle != kUnset) t.MaxAngle += angle;
 }
 
 // Where a level file is read from: the downloaded copy in the writable folder when it exists,

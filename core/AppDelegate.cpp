@@ -1,6 +1,7 @@
 #include "core/AppDelegate.h"
 
 #include "content/ContentPaths.h"
+#include "content/GameConstants.h"
 #include "content/WorldReader.h"
 #include "content/WorldTable.h"
 #include "core/LoadingScene.h"
@@ -52,39 +53,39 @@ int tutoIdForLevel(const std::string& file) {
     return 1;
 }
 
-// The one table from scene ids to screens (3 and 13 first set GameMode).
+// The one table from scene ids to screens (the level scene's two ids first set GameMode).
 eng::Scene* screenOf(int id) {
     Singleton* state = Singleton::getInstance();
     switch (id) {
-    case 1:
+    case SceneIdMainMenu:
         return MainMenuScene::scene();
-    case 2:
+    case SceneIdLevelSelector:
         return LevelSelectorScene::scene();
-    case 3:
+    case SceneIdLevel:
         state->setGameMode(GameModeNormal);
         return GameScene::scene();
-    case 4:
+    case SceneIdWorldSelector:
         return WorldSelectorScene::scene();
-    case 5:
+    case SceneIdResults:
         return EndGameScene::scene();
-    case 6:
+    case SceneIdDebugElements:
         return DebugElementsScene::scene();
-    case 7:
+    case SceneIdGroupSelect:
         return GroupSelectScene::scene();
-    case 8:
+    case SceneIdDebugWorlds:
         return DebugWorldSelectorScene::scene();
-    case 9:
+    case SceneIdDebugLevels:
         return DebugLevelSelectorScene::scene();
-    case 10:
+    case SceneIdFriends:
         return FriendsScene::scene();
-    case 11:
+    case SceneIdAbout:
         return LaNoctelleScene::scene();
-    case 12:
+    case SceneIdOptions:
         return OptionsScene::scene();
-    case 13:
+    case SceneIdTutorial:
         state->setGameMode(GameModeTutorial);
         return GameScene::scene();
-    case 14:
+    case SceneIdSplash:
         return Splash2Scene::scene();
     default:
         return nullptr;
@@ -128,7 +129,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     state->setGroupName(kContentGroup);
     // Plain text buttons use the game's font like every other label.
-    eng::MenuItemFont::setDefaultFontName("BradBunR.ttf");
+    eng::MenuItemFont::setDefaultFontName(kFont);
     installScreens();
     registerDriverHooks();
     director.runWithScene(Splash2Scene::scene());
@@ -183,7 +184,7 @@ std::string AppDelegate::openLevel(const std::string& levelFile, bool tutorial) 
     state->setDebugMode(false);
     if (tutorial) state->setCurrentTutoId(tutoIdForLevel(levelFile));
     eng::SoundEngine::shared().stopBackgroundMusic();
-    LoadingScene::goToScene(state->getNextSceneId(), tutorial ? 13 : 3);
+    LoadingScene::goToScene(state->getNextSceneId(), tutorial ? SceneIdTutorial : SceneIdLevel);
     return "";
 }
 

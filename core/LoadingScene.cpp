@@ -1,5 +1,6 @@
 #include "core/LoadingScene.h"
 
+#include "content/GameConstants.h"
 #include "core/Singleton.h"
 #include "engine/AnimationCache.h"
 #include "engine/Director.h"
@@ -31,7 +32,8 @@ bool LoadingScene::init() {
         black->setColor(eng::Color3B(0, 0, 0));
         addChild(black, -5);
     }
-    eng::Label* text = eng::Label::create(Singleton::getInstance()->gLocalizedString("loadingTxt"), "BradBunR.ttf", 50);
+    eng::Label* text =
+        eng::Label::create(Singleton::getInstance()->gLocalizedString("loadingTxt"), kFont, 50);
     text->setColor(eng::Color3B(255, 255, 255));
     text->setPosition(568, 320);
     addChild(text);

@@ -1,5 +1,6 @@
 #include "core/Splash2Scene.h"
 
+#include "content/GameConstants.h"
 #include "content/WorldReader.h"
 #include "content/WorldTable.h"
 #include "core/LoadingScene.h"
@@ -103,13 +104,13 @@ void Splash2Scene::nextScene() {
     Singleton* state = Singleton::getInstance();
     eng::Scene* next = nullptr;
     if (eng::SettingsStore::instance().getBool("FirstBootDone")) {
-        next = LoadingScene::screenForSceneId(1);
+        next = LoadingScene::screenForSceneId(SceneIdMainMenu);
     } else {
         state->setCurrentTutoId(1);
         state->setLevelXML("M00_01.xml");
         state->setDebugMode(false);
         // Straight to the level in tutorial play, through the same screen table as every change.
-        next = LoadingScene::screenForSceneId(13);
+        next = LoadingScene::screenForSceneId(SceneIdTutorial);
     }
     if (next) eng::Director::instance().replaceScene(next);
 }

@@ -4,6 +4,7 @@
 
 #include "content/ContentPaths.h"
 #include "content/ElementData.h"
+#include "content/GameConstants.h"
 #include "content/XmlDoc.h"
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
@@ -26,11 +27,7 @@
 namespace noctelle {
 
 namespace {
-const char* const kDebugFont = "BradBunR.ttf";
-constexpr int kOwnId = 6;
-constexpr int kWorldBrowserId = 8;
 constexpr int kAllAnimations = 99;
-const eng::Vec2 kOffScreen(-4000, -4000);
 
 // The element list is plain text: one file name a line, then free notes.
 std::vector<std::string> elementFileNames(const std::string& text) {
@@ -102,14 +99,14 @@ void DebugElementsScene::getXMLFilesNameWithTextFile() {
 
 void DebugElementsScene::createScene() {
     Singleton* state = Singleton::getInstance();
-    eng::Label* title = eng::Label::create(state->gLocalizedString("debugElemTitle"), kDebugFont, 50);
+    eng::Label* title = eng::Label::create(state->gLocalizedString("debugElemTitle"), kFont, 50);
     title->setColor(eng::Color3B::white());
     title->setPosition(568, 580);
     addChild(title);
     Button* back = Button::buttonWithImage(
         "GFX/Common/bt_back", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70, 68));
     if (back) {
-        back->getButtonItem()->setIntParam(kWorldBrowserId);
+        back->getButtonItem()->setIntParam(SceneIdDebugWorlds);
         addChild(back);
     }
     if (files_.empty()) return;
@@ -123,7 +120,7 @@ void DebugElementsScene::createScene() {
     nextAnim_ = arrow(this, [this] { showNextAnim(); }, true, kOffScreen);
     if (previousAnim_) addChild(previousAnim_.get());
     if (nextAnim_) addChild(nextAnim_.get());
-    animLabel_ = eng::Label::create("", kDebugFont, 24);
+    animLabel_ = eng::Label::create("", kFont, 24);
     animLabel_->setPosition(568, 100);
     addChild(animLabel_.get());
     updateCurrentElem();
@@ -137,7 +134,7 @@ void DebugElementsScene::updateCurrentElem() {
     const std::string& path = files_[elemIndex_];
     initNewElementWithXML(path);
     eng::Label* counter = eng::Label::create(
-        counterText(elemIndex_, static_cast<int>(files_.size()), afterLastSlash(path)), kDebugFont, 24);
+        counterText(elemIndex_, static_cast<int>(files_.size()), afterLastSlash(path)), kFont, 24);
     counter->setPosition(568, 490);
     container_->addChild(counter);
 
@@ -256,7 +253,7 @@ void DebugElementsScene::showPreviousElem() {
 
 void DebugElementsScene::changeScene(eng::Ref* sender) {
     auto* item = dynamic_cast<ButtonItem*>(sender);
-    LoadingScene::goToScene(kOwnId, item ? item->getIntParam() : kWorldBrowserId);
+    LoadingScene::goToScene(SceneIdDebugElements, item ? item->getIntParam() : SceneIdDebugWorlds);
 }
 
 void DebugElementsScene::onEnter() {

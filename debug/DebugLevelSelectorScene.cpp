@@ -1,6 +1,7 @@
 #include "debug/DebugLevelSelectorScene.h"
 
 #include "content/ElementData.h"
+#include "content/GameConstants.h"
 #include "content/WorldReader.h"
 #include "content/XmlDoc.h"
 #include "core/EditorLevelSource.h"
@@ -19,15 +20,11 @@
 namespace noctelle {
 
 namespace {
-const char* const kDebugFont = "BradBunR.ttf";
-constexpr int kOwnId = 9;
-constexpr int kWorldBrowserId = 8;
-constexpr int kLevelPlayId = 3;
 
 ButtonItem* item(eng::Ref* sender) { return dynamic_cast<ButtonItem*>(sender); }
 
 eng::Label* label(const std::string& text, float size, float x, float y) {
-    eng::Label* l = eng::Label::create(text, kDebugFont, size);
+    eng::Label* l = eng::Label::create(text, kFont, size);
     l->setPosition(x, y);
     return l;
 }
@@ -94,7 +91,7 @@ void DebugLevelSelectorScene::createScene() {
     Button* back = Button::buttonWithImage(
         "GFX/Common/bt_back", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70, 68));
     if (back) {
-        back->getButtonItem()->setIntParam(kWorldBrowserId);
+        back->getButtonItem()->setIntParam(SceneIdDebugWorlds);
         addChild(back);
     }
     container_ = eng::Node::create();
@@ -110,7 +107,7 @@ void DebugLevelSelectorScene::updateLevelsButtons() {
         const std::string& file = files_[page_];
         container_->addChild(label(names_[page_], 32, 568, 440));
 
-        eng::Label* desc = eng::Label::create(state->gLocalizedString(descriptions_[page_]), kDebugFont, 24,
+        eng::Label* desc = eng::Label::create(state->gLocalizedString(descriptions_[page_]), kFont, 24,
                                               eng::Size(850, 60), eng::TextAlignment::Center);
         desc->setAnchorPoint(eng::Vec2(0.5f, 1.f));
         desc->setPosition(568, 406);
@@ -168,7 +165,7 @@ void DebugLevelSelectorScene::startLevel(eng::Ref* sender) {
     state->setLevelPage(page_);
     state->setLevelsXMLIndex(page_);
     state->setLevelXML(files_[b->getIntParam()]);
-    LoadingScene::goToScene(kOwnId, kLevelPlayId);
+    LoadingScene::goToScene(SceneIdDebugLevels, SceneIdLevel);
 }
 
 void DebugLevelSelectorScene::downloadLevel(eng::Ref* sender) {
@@ -193,7 +190,7 @@ void DebugLevelSelectorScene::changeScene(eng::Ref* sender) {
     state->setLevelPage(0);
     state->setLevelsXMLIndex(0);
     state->emptyXMLArray();
-    LoadingScene::goToScene(kOwnId, b ? b->getIntParam() : kWorldBrowserId);
+    LoadingScene::goToScene(SceneIdDebugLevels, b ? b->getIntParam() : SceneIdDebugWorlds);
 }
 
 void DebugLevelSelectorScene::onEnter() {

@@ -1,5 +1,6 @@
 #include "debug/DebugWorldSelectorScene.h"
 
+#include "content/GameConstants.h"
 #include "content/WorldReader.h"
 #include "content/XmlDoc.h"
 #include "core/JsonText.h"
@@ -17,11 +18,6 @@
 namespace noctelle {
 
 namespace {
-const char* const kDebugFont = "BradBunR.ttf";
-constexpr int kMainMenuId = 1;
-constexpr int kElementBrowserId = 6;
-constexpr int kOwnId = 8;
-constexpr int kLevelBrowserId = 9;
 constexpr int kWorldsPerRow = 4;
 
 int intParam(eng::Ref* sender, int fallback) {
@@ -64,7 +60,7 @@ void DebugWorldSelectorScene::readWorldsListXML() {
 
 void DebugWorldSelectorScene::createScene() {
     Singleton* state = Singleton::getInstance();
-    eng::Label* title = eng::Label::create(state->gLocalizedString("wsTitle"), kDebugFont, 50);
+    eng::Label* title = eng::Label::create(state->gLocalizedString("wsTitle"), kFont, 50);
     title->setColor(eng::Color3B::white());
     title->setPosition(568, 580);
     addChild(title);
@@ -72,7 +68,7 @@ void DebugWorldSelectorScene::createScene() {
     Button* back = Button::buttonWithImage(
         "GFX/Common/bt_back", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70, 572));
     if (back) {
-        back->getButtonItem()->setIntParam(kMainMenuId);
+        back->getButtonItem()->setIntParam(SceneIdMainMenu);
         addChild(back);
     }
 
@@ -108,7 +104,7 @@ void DebugWorldSelectorScene::createScene() {
         state->gLocalizedString("debugElemTitle"), this, [this](eng::Ref* s) { changeScene(s); },
         eng::Vec2(568, 68));
     if (elements) {
-        elements->getButtonItem()->setIntParam(kElementBrowserId);
+        elements->getButtonItem()->setIntParam(SceneIdDebugElements);
         addChild(elements);
     }
 }
@@ -117,11 +113,11 @@ void DebugWorldSelectorScene::startWorld(eng::Ref* sender) {
     int i = intParam(sender, -1);
     if (i < 0 || i >= static_cast<int>(worlds_.size())) return;
     Singleton::getInstance()->setWorldXML(worlds_[i]);
-    LoadingScene::goToScene(kOwnId, kLevelBrowserId);
+    LoadingScene::goToScene(SceneIdDebugWorlds, SceneIdDebugLevels);
 }
 
 void DebugWorldSelectorScene::changeScene(eng::Ref* sender) {
-    LoadingScene::goToScene(kOwnId, intParam(sender, kOwnId));
+    LoadingScene::goToScene(SceneIdDebugWorlds, intParam(sender, SceneIdDebugWorlds));
 }
 
 void DebugWorldSelectorScene::onEnter() {

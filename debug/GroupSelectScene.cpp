@@ -1,5 +1,6 @@
 #include "debug/GroupSelectScene.h"
 
+#include "content/GameConstants.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Label.h"
@@ -10,9 +11,7 @@
 
 namespace noctelle {
 
-namespace {
-const char* const kDebugFont = "BradBunR.ttf";
-}
+namespace {}
 
 eng::Scene* GroupSelectScene::scene() {
     eng::Scene* s = eng::Scene::create();
@@ -31,7 +30,7 @@ GroupSelectScene* GroupSelectScene::create() {
 
 bool GroupSelectScene::init() {
     setTouchEnabled(true);
-    eng::Label* title = eng::Label::create("Choix de la base", kDebugFont, 50);
+    eng::Label* title = eng::Label::create("Choix de la base", kFont, 50);
     title->setColor(eng::Color3B(255, 255, 255));
     title->setPosition(568, 580);
     addChild(title);
@@ -59,7 +58,7 @@ void GroupSelectScene::startGroup(eng::Ref* sender) {
     auto* item = dynamic_cast<ButtonItem*>(sender);
     if (!item) return;
     Singleton::getInstance()->setGroupName("FromEditor/" + item->getStrParam());
-    LoadingScene::goToScene(8, 8);
+    LoadingScene::goToScene(SceneIdDebugWorlds, SceneIdDebugWorlds);
 }
 
 } // namespace noctelle

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "content/GameConstants.h"
 #include "content/WorldObject.h"
 #include "content/WorldTable.h"
 #include "core/JsonText.h"
@@ -30,8 +31,6 @@ namespace noctelle {
 
 namespace {
 
-const char* const kFont = "BradBunR.ttf";
-const eng::Vec2 kOffScreen(-4000.f, -4000.f);
 const eng::Vec2 kNextPlace(1056.f, 68.f);
 
 const char* const kStarSound = "SFX/Results/sfx_chenille_choc.m4a";

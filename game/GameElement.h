@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/GameConstants.h"
 #include "content/Property.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -34,13 +35,6 @@ enum GEAnimType {
     AnimCollision = 4,
     AnimReserved = 5,
 };
-
-// Pixels per metre of every body.
-constexpr float kPixelsPerMeter = 140.f;
-// Radians to the engine's clockwise degrees: rotation = -angle * kRadToDeg.
-constexpr float kRadToDeg = 57.29578f;
-// "Unset" value of angles and points.
-constexpr float kUnset = -4000.f;
 
 // Thrower and warp parameters of an element, copied whole by GEThrowDatas' accessors. Angles in
 // radians, counter-clockwise, except ThrowAngle (degrees, relative to the accessory's body).

@@ -33,8 +33,6 @@ namespace {
 
 const char* const kBlankImage = "GFX/Common/ct_pixel_blank.png";
 const char* const kWhitePixel = "GFX/Common/white_pixel.png";
-const char* const kFont = "BradBunR.ttf";
-const eng::Vec2 kOffScreen(-4000.f, -4000.f);
 
 // A sprite of a picture; an empty sprite when the picture is missing, so the scene graph keeps
 // its shape whatever the assets hold.

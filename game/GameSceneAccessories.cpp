@@ -14,8 +14,6 @@ namespace noctelle {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
 // Stops the apple dead and takes it out of the world while an accessory holds it.
 void holdApple(GameElement* apple, const b2Vec2& at) {
     apple->setBusyThrowing(true);

@@ -22,8 +22,6 @@ namespace noctelle {
 
 namespace {
 
-const eng::Vec2 kOffScreen(-4000.f, -4000.f);
-const float kPi = 3.14159265f;
 // A drag shorter than this aims nothing; a release at this distance or closer throws nothing.
 const float kDeadZone = 66.f;
 // Longest drag that still adds power.

@@ -6,7 +6,6 @@
 namespace noctelle {
 
 namespace {
-const float kPlayLeft = 112.f;
 const float kPlayRight = 1136.f;
 const float kPlayBottom = 0.f;
 const float kPlayTop = 640.f;
@@ -16,10 +15,10 @@ void GameScene::updateCameraPos(float dx, float dy) {
     LevelEdges& b = CameraBounds;
     // A level no larger than the view along an axis stays put along it: the two clamps would
     // otherwise throw it from one edge to the other at every move of the finger.
-    if (b.right - b.left <= kPlayRight - kPlayLeft)
+    if (b.right - b.left <= kPlayRight - kHudStripWidth)
         dx = 0.f;
-    else if (b.left + dx > kPlayLeft)
-        dx = kPlayLeft - b.left;
+    else if (b.left + dx > kHudStripWidth)
+        dx = kHudStripWidth - b.left;
     else if (b.right + dx < kPlayRight)
         dx = kPlayRight - b.right;
     b.left += dx;

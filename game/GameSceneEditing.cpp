@@ -14,9 +14,7 @@ namespace noctelle {
 
 namespace {
 
-const eng::Vec2 kOffScreen(-4000.f, -4000.f);
 const double kTwoPi = 6.283185307179586;
-const float kPi = 3.14159265f;
 // The finger must be this close to the accessory's centre, on both axes, to pick it.
 const float kPickReach = 50.f;
 // Finger distance around the accessory that sets no power.

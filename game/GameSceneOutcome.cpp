@@ -22,7 +22,6 @@ namespace noctelle {
 
 namespace {
 
-const char* const kFont = "BradBunR.ttf";
 const float kLabelSize = 50.f;
 const int kPointsPerAppleLeft = 3000;
 const int kPointsPerSecondLeft = 10;

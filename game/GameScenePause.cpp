@@ -27,8 +27,6 @@ namespace noctelle {
 
 namespace {
 
-const eng::Vec2 kOffScreen(kUnset, kUnset);
-
 // Pieces of the five burst variants.
 constexpr int kPieceCounts[5] = {9, 8, 8, 8, 49};
 

@@ -20,7 +20,6 @@ namespace noctelle {
 
 namespace {
 
-const eng::Vec2 kOffScreen(kUnset, kUnset);
 const eng::Vec2 kPanelLow(568.f, 86.f);
 const eng::Vec2 kPanelHigh(568.f, 560.f);
 const eng::Vec2 kScreenCentre(568.f, 320.f);

@@ -15,7 +15,6 @@ namespace noctelle {
 
 namespace {
 
-constexpr float kPlayLeft = 112.f;
 constexpr float kPlayRight = 1136.f;
 constexpr float kScreenTop = 640.f;
 constexpr float kMarkerHeight = 570.f;
@@ -40,7 +39,7 @@ LevelEdges GameScene::levelEdges() const {
     LevelEdges e;
     e.left = CameraBounds.left - l.x;
     e.bottom = CameraBounds.bottom - l.y;
-    e.right = std::max(CameraBounds.right - l.x, e.left + (kPlayRight - kPlayLeft));
+    e.right = std::max(CameraBounds.right - l.x, e.left + (kPlayRight - kHudStripWidth));
     e.top = std::max(CameraBounds.top - l.y, e.bottom + kScreenTop);
     return e;
 }
@@ -48,7 +47,7 @@ LevelEdges GameScene::levelEdges() const {
 bool GameScene::isElemOnScreen(const eng::Vec2& p) const {
     eng::Vec2 l = ElementLayer ? ElementLayer->getPosition() : eng::Vec2(0.f, 0.f);
     float x = p.x + l.x, y = p.y + l.y;
-    return x >= kPlayLeft && x <= kPlayRight && y >= 0.f && y <= kScreenTop;
+    return x >= kHudStripWidth && x <= kPlayRight && y >= 0.f && y <= kScreenTop;
 }
 
 bool GameScene::isElemOutOfBounds(const eng::Vec2& p) const {

@@ -334,7 +334,7 @@ bool LabCheck::checkElement(const std::string& file, bool decor, const std::stri
             }
             const AccessoryData& a = data.accessory;
             if (data.HasAccessoryDatas && a.EditAngle &&
-                (a.MinAngle == kUnsetValue || a.MaxAngle == kUnsetValue || a.AngleDelta == kUnsetValue ||
+                (a.MinAngle == kUnset || a.MaxAngle == kUnset || a.AngleDelta == kUnset ||
                  a.AngleDelta <= 0.f))
                 report(path, "a thrower the player turns needs MinAngle, MaxAngle and a positive AngleDelta");
             if (data.HasAccessoryDatas && a.EditPower && a.PowerDelta != -1.f && a.PowerDelta <= 0.f)

@@ -32,7 +32,8 @@ const char* const kLabPlayUsage =
 namespace {
 
 const float kFrame = 1.f / 60.f;
-const float kDegToRad = 3.14159265f / 180.f;
+// Shot and thrower angles are turned to radians in single precision.
+const float kShotDegToRad = kPi / 180.f;
 // Frames of a drag between the press on the apple and the release.
 const int kDragMoves = 8;
 const int kTouchId = 0;
@@ -141,7 +142,7 @@ bool recordThrowers(GameScene* level, const std::vector<LabThrower>& throwers, s
         }
         float angle = bodyAngle(e);
         if (d.EditAngle) {
-            angle = GameScene::snapAngleWithinLimits(t.angleDegrees * kDegToRad, d);
+            angle = GameScene::snapAngleWithinLimits(t.angleDegrees * kShotDegToRad, d);
         }
         float power = d.Power;
         if (d.EditPower) {
@@ -185,7 +186,7 @@ void fire(GameScene* level, const LabShot& shot, uint64_t& frames) {
     GameElement* apple = level->Elements[level->ProjectileIndex];
     const b2Vec2 p = apple->getBody()->GetPosition();
     const eng::Vec2 from = level->ElementLayer->getPosition() + eng::Vec2(p.x, p.y) * kPixelsPerMeter;
-    const float a = shot.angleDegrees * kDegToRad;
+    const float a = shot.angleDegrees * kShotDegToRad;
     const eng::Vec2 to = from + eng::Vec2(std::cos(a), std::sin(a)) * labDragLength(shot.power);
     eng::Director& d = eng::Director::instance();
     d.queueTouch(eng::TouchPhase::Began, kTouchId, from);

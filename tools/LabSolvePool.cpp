@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/GameConstants.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
 
@@ -23,7 +24,6 @@ namespace noctelle {
 
 namespace {
 
-const float kPi = 3.14159265f;
 // More notches than this on one thrower are thinned out evenly (ends kept).
 const size_t kMaxNotches = 12;
 // Runs sent ahead to one worker, so that it never waits for the next.

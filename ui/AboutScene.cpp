@@ -1,6 +1,7 @@
 // The about screen: the game's name and the way back to the main menu.
 #include "ui/AboutScene.h"
 
+#include "content/GameConstants.h"
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "engine/DriverHooks.h"
@@ -16,8 +17,6 @@ namespace noctelle {
 using namespace menukit;
 
 namespace {
-constexpr int kSceneId = 11;
-constexpr int kMainMenuId = 1;
 const char* const kTitle = "LA NOCTELLE";
 } // namespace
 
@@ -42,7 +41,7 @@ bool LaNoctelleScene::init() {
     if (Button* back = Button::buttonWithImage("GFX/Common/bt_back", this,
                                                [this](eng::Ref* sender) { changeScene(sender); }, false,
                                                eng::Vec2(70, 572))) {
-        back->getButtonItem()->setIntParam(kMainMenuId);
+        back->getButtonItem()->setIntParam(SceneIdMainMenu);
         addChild(back);
     }
     return true;
@@ -50,7 +49,7 @@ bool LaNoctelleScene::init() {
 
 void LaNoctelleScene::changeScene(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);
-    LoadingScene::goToScene(kSceneId, item ? item->getIntParam() : kMainMenuId);
+    LoadingScene::goToScene(SceneIdAbout, item ? item->getIntParam() : SceneIdMainMenu);
 }
 
 void LaNoctelleScene::onEnter() {

@@ -1,6 +1,7 @@
 // The friends screen: its title, the web button and the way back to the main menu.
 #include "ui/FriendsScene.h"
 
+#include "content/GameConstants.h"
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "engine/DriverHooks.h"
@@ -16,10 +17,7 @@ namespace noctelle {
 
 using namespace menukit;
 
-namespace {
-constexpr int kSceneId = 10;
-constexpr int kMainMenuId = 1;
-} // namespace
+namespace {} // namespace
 
 eng::Scene* FriendsScene::scene() {
     eng::Scene* s = eng::Scene::create();
@@ -43,7 +41,7 @@ bool FriendsScene::init() {
     if (Button* back = Button::buttonWithImage("GFX/Common/bt_back", this,
                                                [this](eng::Ref* sender) { changeScene(sender); }, false,
                                                eng::Vec2(70, 572))) {
-        back->getButtonItem()->setIntParam(kMainMenuId);
+        back->getButtonItem()->setIntParam(SceneIdMainMenu);
         addChild(back);
     }
     if (Button* web = Button::buttonWithImage("GFX/Amis/bt_web", this, [this](eng::Ref*) { openWeb(); }, false,
@@ -56,10 +54,12 @@ void FriendsScene::openWeb() { ShareInterface::sharedShare()->openURL(text("frie
 
 void FriendsScene::changeScene(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);
-    LoadingScene::goToScene(kSceneId, item ? item->getIntParam() : kMainMenuId);
+    LoadingScene::goToScene(SceneIdFriends, item ? item->getIntParam() : SceneIdMainMenu);
 }
 
-void FriendsScene::keyBackClicked() { LoadingScene::goToScene(kSceneId, kMainMenuId); }
+void FriendsScene::keyBackClicked() {
+    LoadingScene::goToScene(SceneIdFriends, SceneIdMainMenu);
+}
 
 void FriendsScene::onEnter() {
     eng::Layer::onEnter();

@@ -1,5 +1,6 @@
 #include "ui/JumpButton.h"
 
+#include "content/GameConstants.h"
 #include "core/Singleton.h"
 #include "engine/JumpBy.h"
 #include "engine/RepeatForever.h"
@@ -10,7 +11,6 @@ namespace noctelle {
 namespace {
 
 const char* const kBlankPixel = "GFX/Common/ct_pixel_blank.png";
-const char* const kFont = "BradBunR.ttf";
 constexpr int kPhoneBorder = 50;
 
 bool onPhoneScreen() { return Singleton::getInstance()->getDeviceType() == 1; }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/GameConstants.h"
 #include "content/WorldObject.h"
 #include "content/WorldTable.h"
 #include "core/JsonText.h"
@@ -35,9 +36,6 @@ const char* const LevelSelectorScene::kSparkleSound = "SFX/Results/sfx_sparkle_d
 
 namespace {
 
-constexpr int kSceneId = 2;
-constexpr int kWorldSelectorId = 4;
-constexpr int kLevelId = 3;
 constexpr float kIconY = 210.f;
 // The hint line, centred at x 568, stays clear of the back button (its right edge at x 138).
 constexpr float kHelpWidth = 832.f;
@@ -83,7 +81,7 @@ bool LevelSelectorScene::init() {
     worldXML_ = state->getWorldXML();
     WorldTable* table = WorldTable::sharedWorldTable();
     world_ = table->getWorldWithXMLName(worldXML_);
-    if (state->getPreviousSceneId() == kWorldSelectorId) {
+    if (state->getPreviousSceneId() == SceneIdWorldSelector) {
         selectedLevel_ = -1;
     } else {
         // Back from a level: the page of the level just played.
@@ -118,7 +116,7 @@ void LevelSelectorScene::createScene() {
     if (Button* back = Button::buttonWithImage(
             "GFX/Common/bt_back", this, [this](eng::Ref* sender) { changeScene(sender); }, false,
             eng::Vec2(70, 572))) {
-        back->getButtonItem()->setIntParam(kWorldSelectorId);
+        back->getButtonItem()->setIntParam(SceneIdWorldSelector);
         addChild(back);
         Singleton::animateBT(back);
     }
@@ -129,7 +127,7 @@ void LevelSelectorScene::createScene() {
     createLevelPages();
     createDots();
 
-    if (Singleton::getInstance()->getPreviousSceneId() == kWorldSelectorId) {
+    if (Singleton::getInstance()->getPreviousSceneId() == SceneIdWorldSelector) {
         // From the world selector: the page where the player goes on.
         const int page = pageOfLevel(highestAvailable_);
         if (page != currentPage_) {
@@ -453,12 +451,12 @@ void LevelSelectorScene::startLevel(int index) {
     state->setLevelPage(currentPage_);
     state->setLevelsXMLIndex(currentPage_);
     state->setLevelXML(icon->getStringParam());
-    leaveFor(kLevelId);
+    leaveFor(SceneIdLevel);
 }
 
 void LevelSelectorScene::leaveFor(int target) {
     eng::SoundEngine::shared().stopBackgroundMusic();
-    LoadingScene::goToScene(kSceneId, target);
+    LoadingScene::goToScene(SceneIdLevelSelector, target);
 }
 
 void LevelSelectorScene::changeScene(eng::Ref* sender) {
@@ -467,7 +465,7 @@ void LevelSelectorScene::changeScene(eng::Ref* sender) {
     state->setLevelPage(0);
     state->setLevelsXMLIndex(0);
     state->emptyXMLArray();
-    leaveFor(item ? item->getIntParam() : kWorldSelectorId);
+    leaveFor(item ? item->getIntParam() : SceneIdWorldSelector);
 }
 
 void LevelSelectorScene::keyBackClicked() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "content/GameConstants.h"
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
@@ -32,9 +33,6 @@ const char* const MainMenuScene::kPanelSound = "SFX/MainMenu/sfx_arrivee_pan.m4a
 
 namespace {
 
-constexpr int kSceneId = 1;
-constexpr int kWorldSelectorId = 4;
-constexpr int kTutorialId = 13;
 const char* const kOwlAnim = "owlAnim";
 const char* const kOwlSheet = "GFX/MainMenu/Noctelle1_Play_crop.plist";
 constexpr int kOwlFrames = 36;
@@ -122,7 +120,7 @@ void MainMenuScene::createScene() {
     Singleton::animateIn(title, 7, 0.1f, 0.25f, eng::Vec2(410, 640));
 
     // The play button and the picture over it.
-    if (Button* play = addMenuButton("GFX/MainMenu/bt_play_bg.png", kWorldSelectorId,
+    if (Button* play = addMenuButton("GFX/MainMenu/bt_play_bg.png", SceneIdWorldSelector,
                                      &MainMenuScene::startNormalMode, eng::Vec2(460, 155)))
         Singleton::animateIn(play, 9, 0.5f, eng::Vec2(568, 320));
     playForeground_ = sprite("GFX/MainMenu/bt_play_up.png");
@@ -139,9 +137,17 @@ void MainMenuScene::createScene() {
         float delay;
     };
     const Side sides[] = {
-        {state->getLocaAsset("GFX/MainMenu/bt_amis_%s.png"), 10, &MainMenuScene::changeScene, {1008, 478}, 0.9f},
-        {state->getLocaAsset("GFX/MainMenu/bt_tuto_%s.png"), kTutorialId, &MainMenuScene::startTuto, {1012, 307}, 1.2f},
-        {"GFX/MainMenu/bt_options", 12, &MainMenuScene::changeScene, {1014, 165}, 1.5f},
+        {state->getLocaAsset("GFX/MainMenu/bt_amis_%s.png"),
+         SceneIdFriends,
+         &MainMenuScene::changeScene,
+         {1008, 478},
+         0.9f},
+        {state->getLocaAsset("GFX/MainMenu/bt_tuto_%s.png"),
+         SceneIdTutorial,
+         &MainMenuScene::startTuto,
+         {1012, 307},
+         1.2f},
+        {"GFX/MainMenu/bt_options", SceneIdOptions, &MainMenuScene::changeScene, {1014, 165}, 1.5f},
     };
     for (const Side& side : sides) {
         if (Button* b = addMenuButton(side.base, side.sceneId, side.callback, side.position))
@@ -240,8 +246,9 @@ void MainMenuScene::changeScene(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);
     if (!item) return;
     const int target = item->getIntParam();
-    if (target == kTutorialId || target == kWorldSelectorId) eng::SoundEngine::shared().stopBackgroundMusic();
-    LoadingScene::goToScene(kSceneId, target);
+    if (target == SceneIdTutorial || target == SceneIdWorldSelector)
+        eng::SoundEngine::shared().stopBackgroundMusic();
+    LoadingScene::goToScene(SceneIdMainMenu, target);
 }
 
 void MainMenuScene::startNormalMode(eng::Ref* sender) {

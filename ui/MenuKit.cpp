@@ -1,5 +1,6 @@
 #include "ui/MenuKit.h"
 
+#include "content/GameConstants.h"
 #include "core/Singleton.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
@@ -8,9 +9,7 @@
 namespace noctelle {
 namespace menukit {
 
-const char* const kFont = "BradBunR.ttf";
 const char* const kBlank = "GFX/Common/ct_pixel_blank.png";
-const eng::Vec2 kOffScreen(-4000.f, -4000.f);
 
 eng::Sprite* sprite(const std::string& file) {
     eng::Sprite* s = eng::Sprite::create(file);

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "content/GameConstants.h" // kFont, kOffScreen
 #include "engine/Color.h"
 #include "engine/Vec2.h"
 
@@ -19,9 +20,7 @@ class ButtonItem;
 
 namespace menukit {
 
-extern const char* const kFont;    // every label of the game
-extern const char* const kBlank;   // the 1-pixel transparent picture
-extern const eng::Vec2 kOffScreen; // where hidden screens are parked
+extern const char* const kBlank; // the 1-pixel transparent picture
 
 // The picture, or an empty sprite when it cannot be loaded (a screen still builds).
 eng::Sprite* sprite(const std::string& file);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/GameConstants.h"
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
 #include "engine/DriverHooks.h"
@@ -25,8 +26,6 @@ const char* const OptionsScene::kVersion = "1.2.0";
 
 namespace {
 
-constexpr int kSceneId = 12;
-constexpr int kMainMenuId = 1;
 constexpr float kFirstTop = 500.f;
 constexpr float kScreenTop = 640.f;
 
@@ -75,7 +74,7 @@ bool OptionsScene::init() {
     if (Button* back = Button::buttonWithImage(
             "GFX/Common/bt_back", this, [this](eng::Ref* sender) { changeScene(sender); }, false,
             eng::Vec2(70, 572))) {
-        back->getButtonItem()->setIntParam(kMainMenuId);
+        back->getButtonItem()->setIntParam(SceneIdMainMenu);
         addChild(back);
     }
 
@@ -141,11 +140,11 @@ void OptionsScene::touchCancelled(eng::Touch*) {
 
 void OptionsScene::changeScene(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);
-    LoadingScene::goToScene(kSceneId, item ? item->getIntParam() : kMainMenuId);
+    LoadingScene::goToScene(SceneIdOptions, item ? item->getIntParam() : SceneIdMainMenu);
 }
 
 void OptionsScene::keyBackClicked() {
-    LoadingScene::goToScene(kSceneId, kMainMenuId);
+    LoadingScene::goToScene(SceneIdOptions, SceneIdMainMenu);
 }
 
 void OptionsScene::onEnter() {

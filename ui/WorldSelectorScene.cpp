@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "content/ContentPaths.h"
+#include "content/GameConstants.h"
 #include "content/WorldObject.h"
 #include "content/WorldTable.h"
 #include "core/JsonText.h"
@@ -31,9 +32,6 @@ const char* const WorldSelectorScene::kMusic = "SFX/Mondes/sfx_world_screen.m4a"
 
 namespace {
 
-constexpr int kSceneId = 4;
-constexpr int kMainMenuId = 1;
-constexpr int kLevelSelectorId = 2;
 constexpr float kDotSpacing = 80.f;
 constexpr float kDotY = 26.f;
 
@@ -79,7 +77,7 @@ void WorldSelectorScene::createScene() {
     if (Button* back = Button::buttonWithImage(
             "GFX/Common/bt_back", this, [this](eng::Ref* sender) { changeScene(sender); }, false,
             eng::Vec2(70, 572))) {
-        back->getButtonItem()->setIntParam(kMainMenuId);
+        back->getButtonItem()->setIntParam(SceneIdMainMenu);
         rootNode_->addChild(back, 10);
         Singleton::animateBT(back);
     }
@@ -260,21 +258,21 @@ void WorldSelectorScene::openCurrentWorld() {
     Singleton* state = Singleton::getInstance();
     state->setWorldXML(worldFiles_[currentPage_]);
     state->setSelectedWorldID(worldIds_[currentPage_]->getIntValue());
-    leaveFor(kLevelSelectorId);
+    leaveFor(SceneIdLevelSelector);
 }
 
 void WorldSelectorScene::leaveFor(int target) {
     eng::SoundEngine::shared().stopBackgroundMusic();
-    LoadingScene::goToScene(kSceneId, target);
+    LoadingScene::goToScene(SceneIdWorldSelector, target);
 }
 
 void WorldSelectorScene::changeScene(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);
-    leaveFor(item ? item->getIntParam() : kMainMenuId);
+    leaveFor(item ? item->getIntParam() : SceneIdMainMenu);
 }
 
 void WorldSelectorScene::keyBackClicked() {
-    leaveFor(kMainMenuId);
+    leaveFor(SceneIdMainMenu);
 }
 
 void WorldSelectorScene::onEnter() {

@@ -11,8 +11,6 @@
 namespace noctelle {
 namespace {
 
-const float kPi = 3.14159265f;
-
 class GameSceneAimingTest : public PlayTest {};
 
 GameElement* apple(GameScene* s) {

@@ -9,8 +9,6 @@
 namespace noctelle {
 namespace {
 
-const float kPi = 3.14159265f;
-
 class GameSceneCameraTest : public PlayTest {};
 
 TEST_F(GameSceneCameraTest, LevelNoLargerThanTheViewNeverPans) {

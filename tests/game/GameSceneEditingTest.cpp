@@ -10,8 +10,6 @@
 namespace noctelle {
 namespace {
 
-const float kPi = 3.14159265f;
-
 // Indexes in throwers.xml.
 const int kThrower = 1; // turns in notches of 22.5 degrees, power 1 to 6 by 0.5
 const int kOpen = 2;    // notches of zero, no limits
