@@ -21,10 +21,10 @@ TEXTS = [
     ("wsTitle", "Choose a world", "Choisis un monde"),
     ("wsScore", "Total score", "Score total"),
     ("wsWorld1Title", "The Orchard", "Le Verger"),
-    ("wsWorld2Title", "The Snowy Hills", "Les Collines enneigées"),
+    ("wsWorld2Title", "The Blue Hills", "Les Collines bleues"),
     ("wsWorld3Title", "The Autumn Woods", "Les Bois d’automne"),
     ("WorldName1", "The Orchard", "Le Verger"),
-    ("WorldName2", "The Snowy Hills", "Les Collines enneigées"),
+    ("WorldName2", "The Blue Hills", "Les Collines bleues"),
     ("WorldName3", "The Autumn Woods", "Les Bois d’automne"),
     # level selector
     ("lsLevelLocked", "Win the previous level first!", "Gagne d'abord le niveau précédent !"),

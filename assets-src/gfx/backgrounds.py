@@ -53,14 +53,10 @@ def level_background(world):
     # keep the orchard behind the play: a veil of night over the near trees
     c.rectangle(0, h * 0.6, w, h * 0.4)
     fill(c, lin(0, h * 0.6, 0, h, [(0, mood["sky"][1], 0.0), (0.5, mood["sky"][1], 0.35), (1, P.NIGHT_DEEP, 0.45)]))
-    if world == 2:
-        scenery.snow_caps(c, w, h, h * 0.95, 17)
-        scenery.snowflakes(c, w, h, 23, n=520, size=1.2)
-    else:
-        scenery.hill_path(c, w, h, h * 0.965, 10, 31 + world, n=9)
-        g = mood["ground"]
-        fill(c, lin(0, h * 0.95, 0, h, [(0, g), (1, P.mix(g, P.NIGHT_DEEP, 0.5))]))
-        scenery.grass_tufts(c, w, h * 0.985, 8 + world, col=P.mix(g, P.LEAF, 0.3), n=90)
+    scenery.hill_path(c, w, h, h * 0.965, 10, 31 + world, n=9)
+    g = mood["ground"]
+    fill(c, lin(0, h * 0.95, 0, h, [(0, g), (1, P.mix(g, P.NIGHT_DEEP, 0.5))]))
+    scenery.grass_tufts(c, w, h * 0.985, 8 + world, col=P.mix(g, P.LEAF, 0.3), n=90)
     if world == 3:
         scenery.fence(c, 80, 520, h * 0.99, 1.0)
     scenery.fireflies(c, w, h, 50 + world, n=36, y_range=(0.55, 0.95), size=1.2)
@@ -96,16 +92,21 @@ def put(c, name, x, y, scale=1.0, rot=0.0):
     c.restore()
 
 
-def card(world=1):
+def card(world=1, box=(0, 0, HW, HH)):
+    """The framed night card of a help picture. `box` (x, y, w, h) is the part of the 520 x 330
+    picture it fills; the rest stays clear, so that a card drawn to one side leaves the level's
+    own gadgets in sight around it (the picture is always shown in the middle of the screen)."""
+    bx, by, bw, bh = box
     s, c = surface(HW, HH)
 
     def frame(cc):
-        rrect(cc, 12, 10, HW - 24, HH - 26, 36)
+        rrect(cc, bx + 12, by + 10, bw - 24, bh - 26, 36 if bw > 300 else 26)
     soft_shadow(c, HW, HH, frame, 0, 8, 10, 0.6)
     c.save()
     frame(c)
     c.clip()
-    scenery.night_scene(c, HW, HH, world=world, seed=600 + world, moon_at=(0.85, 0.2), moon_r=24,
+    c.translate(bx, by)
+    scenery.night_scene(c, bw, bh, world=world, seed=600 + world, moon_at=(0.85, 0.2), moon_r=24 * bw / HW,
                         trees=False)
     c.restore()
     frame(c)
@@ -210,13 +211,20 @@ def help_trigger():
 
 
 def help_snowball():
-    s, c = card(2)
-    put(c, "boule_neige.png", 250, 150, 1.4)
-    put(c, "chauvesouris.png", 400, 240, 0.8)
-    dotted_path(c, arc_pts(60, 230, 240, 160, 80, 7))
-    curved_arrow(c, 275, 175, 370, 225, -10)
-    for (x, y) in ((380, 200), (430, 210)):
-        sparkle(c, x, y, 12, 1.0, "#cfefff")
+    # A small card at the upper left of the picture: in its level the ledge, the snowball and
+    # the bat lie right of and below it, where the player must see them. An apple pushes the
+    # snowball off a ledge and it drops onto a bat.
+    s, c = card(1, box=(0, 16, 262, 188))
+    rrect(c, 30, 104, 120, 20, 8)
+    fill_outline(c, lin(0, 104, 0, 124, [(0, P.LEAF), (0.35, P.LEAF_DARK), (0.4, P.WOOD), (1, P.WOOD_DARK)]),
+                 width=2.5)
+    put(c, "boule_neige.png", 128, 84, 0.9)
+    apple(c, 72, 90, 11)
+    curved_arrow(c, 84, 80, 112, 78, -6)
+    curved_arrow(c, 158, 86, 192, 136, -22)
+    put(c, "chauvesouris.png", 200, 160, 0.55)
+    for (x, y) in ((182, 142), (222, 150)):
+        sparkle(c, x, y, 9, 1.0, "#cfefff")
     save(s, "%s/GFX/Tutorials/Help_Snowball.png" % GROUP)
 
 

@@ -82,8 +82,8 @@ def level_icons():
                 ellipse(c, w / 2, 6 + T + off, 110, 30)
                 fill(c, (P.OUTLINE, 0.35))
                 c.restore()
-            # a leaf on the corner (world 2: a snowflake, world 3: an autumn leaf)
-            leaf_col = {1: P.LEAF_LIGHT, 2: P.SNOW, 3: P.ORANGE}[world]
+            # a leaf on the corner (world 2: a leaf in the blue of its hills, world 3: an autumn leaf)
+            leaf_col = {1: P.LEAF_LIGHT, 2: "#9fb8e0", 3: P.ORANGE}[world]
             c.save()
             c.translate(w - 34, 26 + T + off)
             c.rotate(0.7)

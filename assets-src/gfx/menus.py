@@ -223,7 +223,7 @@ def worlds():
             o = owlart.owl_surface({"look": (0, 0.2)}, scale=0.9)
             blit(c, o, pw / 2 - o.get_width() / 2, ph * 0.63 - o.get_height() / 2)
         elif world == 2:
-            snowman(c, pw / 2, ph * 0.78, 1.0)
+            gadgets(c, pw / 2, ph * 0.8)
         else:
             pumpkin_pile(c, pw / 2, ph * 0.84)
         # darker bands where the title (top) and the score lines (bottom) are written
@@ -236,17 +236,16 @@ def worlds():
         save(s, "GFX/Worlds/ct_world_%02d.png" % world)
 
 
-def snowman(c, x, y, k):
-    for (dy, r) in ((0, 40), (-58, 30), (-100, 22)):
-        circle(c, x, y + dy * k, r * k)
-        fill_outline(c, rad(x - 10, y + dy * k - 10, 0, r * k * 1.3, [(0, "#ffffff"), (1, "#b9cbe8")]), width=3)
-    for dx in (-8, 8):
-        circle(c, x + dx * k, y - 104 * k, 3.2 * k)
-        fill(c, P.OUTLINE)
-    poly(c, [(x, y - 98 * k), (x + 22 * k, y - 94 * k), (x, y - 92 * k)])
-    fill_outline(c, P.ORANGE, width=1.5)
-    rrect(c, x - 26 * k, y - 82 * k, 52 * k, 10 * k, 5 * k)
-    fill_outline(c, P.APPLE, width=2)
+def gadgets(c, x, y):
+    """World 2's throwers and warps: an apple goes into a warp, comes out of its twin and lands
+    on a thrower in the grass."""
+    from backgrounds import put, dotted_path, arc_pts
+    put(c, "warp_entree.png", x - 190, y - 130, 0.9)
+    put(c, "warp_sortie.png", x + 185, y - 150, 0.9)
+    dotted_path(c, arc_pts(x + 160, y - 128, x + 30, y - 62, 50, 6))
+    put(c, "lanceur_fixe.png", x, y - 30, 1.1, -0.35)
+    apple(c, x - 285, y - 175, 13)
+    dotted_path(c, arc_pts(x - 268, y - 170, x - 222, y - 142, 14, 3))
 
 
 def pumpkin_pile(c, x, y):

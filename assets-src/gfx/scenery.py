@@ -15,9 +15,10 @@ MOODS = {
     1: dict(sky=(P.NIGHT_DEEP, P.NIGHT_LIGHT), haze=P.NIGHT_HAZE,
             hills=("#2c3a6e", "#253d57", "#1f3d3a", P.GRASS_DARK), leaf=(P.LEAF_DARK, P.LEAF),
             fruit=P.APPLE, ground=P.GRASS, snow=False),
+    # the blue hills: moonlit blue slopes over a dark meadow, where the gadgets are
     2: dict(sky=("#15243f", "#4f6fa8"), haze="#9fb8e0",
-            hills=("#3d5485", "#5671a3", "#8aa3cf", "#c9d8f0"), leaf=("#2f5246", "#4c7a5f"),
-            fruit=P.APPLE, ground=P.SNOW, snow=True),
+            hills=("#3d5485", "#4b6699", "#3f6288", "#2a4f4c"), leaf=("#2f5246", "#4c7a5f"),
+            fruit=P.APPLE, ground="#3d6b4f", snow=False),
     3: dict(sky=("#1d1538", "#6a3f7a"), haze="#d8868a",
             hills=("#3b2a5c", "#4a2f55", "#5a3443", "#3a2230"), leaf=("#7a3f1f", P.ORANGE),
             fruit=P.GOLD, ground="#5a3a2a", snow=False),
@@ -175,11 +176,6 @@ def snowflakes(c, w, h, seed, n=150, size=1.0):
         rr = r.uniform(1.0, 3.2) * size
         circle(c, x, y, rr)
         fill(c, (P.SNOW, r.uniform(0.4, 0.9)))
-
-
-def snow_caps(c, w, h, base_y, seed):
-    hill_path(c, w, h, base_y, 20, seed, n=8)
-    fill(c, lin(0, base_y - 20, 0, h, [(0, P.SNOW), (1, "#b8c8e8")]))
 
 
 def fence(c, x0, x1, y, k=1.0, col=P.WOOD_DARK):

@@ -97,10 +97,15 @@ class Level:
         self._links = 0
 
     # ---- placing ----------------------------------------------------------------------------
+    # Palisades and stone walls are set into the ground and into the roofs they hold up: drawn
+    # behind the grass, their foot and their top do not show through it.
+    POSTS = ("elem_palissade.xml", "elem_mur_pierre.xml")
+
     def add(self, xml, x, y, z=None, **kw):
         e = element(xml)
         if z is None:
-            z = {1: self.Z_OWL, 3: self.Z_CREATURE}.get(e.type, self.Z_THING)
+            thing = self.Z_GROUND - 1 if xml in self.POSTS else self.Z_THING
+            z = {1: self.Z_OWL, 3: self.Z_CREATURE}.get(e.type, thing)
         p = Placed(self, xml, x, y, z, **kw)
         self.items.append(p)
         if e.type == 1:

@@ -265,10 +265,13 @@ def w2(n, name=None, **kw):
     return L
 
 
-def cave(L, x, roof_top=300, width=256):
+def cave(L, x, roof_top=300, width=256, floor=None, inset=14):
     """A shelter open to the right only: a palisade on the left, a grass roof over it. Returns
-    the roof; pests inside are out of the owl's reach, but not of a gadget on the right."""
-    L.on("elem_palissade.xml", x, roof_top - 48 + 30 - 220)
+    the roof; pests inside are out of the owl's reach, but not of a gadget on the right. The
+    palisade's top is held in the roof; it stands on `floor` (a ledge under it) when given, and
+    `inset` units inside the roof's left end so that none of its top shows beside the roof (a
+    cave against a fort's wall, hidden by it, keeps 0)."""
+    L.on("elem_palissade.xml", x + inset, roof_top - 48 + 30 - 220 if floor is None else floor)
     roof = L.add("elem_sol_herbe_%d.xml" % width, x + width / 2.0 - 10, roof_top - 34, L.Z_GROUND)
     return roof
 
@@ -302,7 +305,7 @@ def M02_02():
                         "Deux abris, deux lanceurs : l'un sur l'herbe, l'autre en haut d'un pilier."))
     low = cave(L, 400, roof_top=260)
     L.on("elem_grenouille.xml", 500, GROUND)
-    high = cave(L, 560, roof_top=520)
+    high = cave(L, 560, roof_top=520, floor=low)
     L.hang("elem_chauvesouris.xml", 700, high.bottom - 40)
     L.on("elem_lanceur_fixe.xml", 760, GROUND, angle=-85)
     p = stack(L, ["elem_pilier_pierre.xml", "elem_pilier_pierre.xml"], 960, GROUND)[-1]
@@ -314,8 +317,8 @@ def M02_03():
     L = w2(3, name="Help_ThrowerAngle", apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
            description=("A thrower you turn: point it into the shelter before you throw.",
                         "Un lanceur que tu tournes : pointe-le vers l'abri avant de lancer."))
-    L.help = ("Press and drag a blue thrower_RC_to turn it before you throw.",
-              "Appuie sur un lanceur bleu et fais glisser_RC_pour le tourner avant de lancer.")
+    L.help = ("This thrower turns: press it and drag_RC_to aim it before you throw.",
+              "Ce lanceur se tourne : appuie dessus_RC_et fais glisser avant de lancer.")
     roof = cave(L, 480)
     L.on("elem_grenouille.xml", 580, GROUND)
     L.on("elem_chenille.xml", 660, GROUND)
@@ -339,8 +342,8 @@ def M02_05():
     L = w2(5, name="Help_ThrowerPower", apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
            description=("A thrower whose power you set: deep into the shelter, or just inside.",
                         "Un lanceur dont tu règles la force : au fond de l'abri, ou juste à l'entrée."))
-    L.help = ("Press a red thrower and slide up or down_RC_to set how hard it throws.",
-              "Appuie sur un lanceur rouge puis glisse_RC_en haut ou en bas pour régler sa force.")
+    L.help = ("Press this thrower and slide up or down_RC_to set how hard it throws.",
+              "Appuie sur ce lanceur puis glisse_RC_en haut ou en bas pour régler sa force.")
     roof = cave(L, 440, roof_top=340, width=512)
     L.on("elem_grenouille.xml", 520, GROUND)
     L.on("elem_chenille.xml", 700, roof)
@@ -416,7 +419,7 @@ def M02_10():
     fort(L, 430, 620, roof_top=420)
     L.hang("elem_warp_sortie.xml", 480, 150, index=exit_id, angle=100)
     L.on("elem_grenouille.xml", 570, GROUND)
-    cave(L, 660, roof_top=300)
+    cave(L, 660, roof_top=300, inset=0)
     L.on("elem_chenille.xml", 740, GROUND)
     L.on("elem_lanceur_force.xml", 968, GROUND, angle=-75)
     L.hang("elem_chauvesouris.xml", 880, 520)
