@@ -190,10 +190,10 @@ def M01_06():
 
 def M01_07():
     L = w1(7, name="Help_Snowball", apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
-           description=("Snowballs: knock one off its ledge onto the bat below.",
-                        "Les boules de neige : fais-en tomber une de son rebord sur la chauve-souris en dessous."))
-    L.help = ("A snowball knocks out any pest it touches._RC_Push one off its ledge!",
-              "Une boule de neige assomme les nuisibles._RC_Pousses-en une de son rebord !")
+           description=("A snowball: push it off its ledge to drop it on the bat; the caterpillar needs an apple.",
+                        "Une boule de neige : pousse-la de son rebord sur la chauve-souris ; la chenille demande une pomme."))
+    L.help = ("A snowball that falls knocks out_RC_the pest below: push it off its ledge!",
+              "Une boule de neige qui tombe assomme_RC_le nuisible dessous : pousse-la !")
     trees(L, 300)
     ledge = L.add("elem_sol_herbe_256.xml", 600, 330 - 34, L.Z_GROUND)
     L.on("elem_boule_neige.xml", 700, ledge.top)
@@ -497,7 +497,7 @@ def M03_04():
     lift = L.link()
     L.hang("elem_interrupteur.xml", 420, 470, output=lift)
     for x in (680, 900):
-        L.add("elem_mur_pierre.xml", x, 300 + 159, L.Z_THING)
+        L.add("elem_mur_pierre.xml", x, 300 + 159)
     L.add("elem_sol_herbe_256.xml", 790, 618 + 14, L.Z_GROUND)
     p = L.add("elem_plateforme_mobile.xml", 790, 330, index=lift, x2=790, y2=120, move_delay=2.5)
     L.on("elem_chenille.xml", 750, p)

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "EndgameTestEnv.h"
+#include "core/LocalizedStrings.h"
 #include "engine/Application.h"
 #include "engine/Label.h"
 #include "game/EndGameScene.h"
 #include "tests/support/InkBounds.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
 
 namespace noctelle {
 namespace {
@@ -115,6 +120,27 @@ TEST_F(PanelLayoutTest, PauseTextsStayInsideTheFrameAndApart) {
         ASSERT_TRUE(s->PauseTitle && s->PauseLevelLine && s->PauseFrame);
         s->showPauseOverlay();
         expectApart({s->PauseTitle.get(), s->PauseLevelLine.get()}, goldBorder(s->PauseFrame.get()));
+    }
+}
+
+TEST_F(PanelLayoutTest, EveryHelpAndTutorialTextFitsItsPanel) {
+    // The panel's text, at its size in the panel picture, keeps clear of the panel's rounded
+    // ends: 60 units each side of the 960 of the picture.
+    for (const char* lang : {"en", "fr"}) {
+        std::ifstream in(std::string(NOCTELLE_SOURCE_ASSETS "/locale/") + lang + "/localizable.strings",
+                         std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::map<std::string, std::string> table;
+        readLocalizableStrings(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), table);
+        int panels = 0;
+        for (const auto& [key, text] : table) {
+            if (key.rfind("tuto", 0) != 0) continue;
+            ++panels;
+            eng::Ptr<eng::Label> l(eng::Label::create(text, "BradBunR.ttf", 40.f));
+            EXPECT_LE(inkRect(l.get()).size.width, 840.f) << lang << " " << key << ": " << text;
+            EXPECT_LE(l->getContentSize().height, 150.f) << lang << " " << key << ": at most three lines";
+        }
+        EXPECT_GE(panels, 15) << lang;
     }
 }
 
