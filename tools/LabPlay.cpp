@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
 #include "content/ContentPaths.h"
 #include "core/AppDelegate.h"
@@ -280,15 +280,22 @@ std::vector<LabBody> labBodies(GameScene& level) {
 }
 
 std::string labOutcomeJson(const LabOutcome& r) {
-    std::ostringstream o;
-    o << "{\"level\":" << jsonQuote(r.level) << ",\"won\":" << (r.won ? "true" : "false")
-      << ",\"ended\":" << (r.ended ? "true" : "false") << ",\"stars\":" << r.stars << ",\"score\":" << r.score
-      << ",\"shotsUsed\":" << r.shotsUsed << ",\"frames\":" << r.frames
-      << ",\"seconds\":" << static_cast<double>(r.frames) / 60.0 << ",\"destroyed\":[";
-    for (size_t i = 0; i < r.destroyed.size(); ++i)
-        o << (i ? "," : "") << r.destroyed[i];
-    o << "]}";
-    return o.str();
+    char seconds[32]; // six significant digits, as the lab has always printed them
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(r.frames) / 60.0);
+    JsonArray destroyed;
+    for (int index : r.destroyed)
+        destroyed.num(index);
+    return JsonObject()
+        .str("level", r.level)
+        .flag("won", r.won)
+        .flag("ended", r.ended)
+        .num("stars", r.stars)
+        .num("score", r.score)
+        .num("shotsUsed", r.shotsUsed)
+        .num("frames", static_cast<long long>(r.frames))
+        .raw("seconds", seconds)
+        .raw("destroyed", destroyed.done())
+        .done();
 }
 
 LabGame::LabGame() = default;

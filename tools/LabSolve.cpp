@@ -11,7 +11,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <thread>
 #include <unordered_map>
 
@@ -287,36 +286,43 @@ bool solveLevels(const std::vector<std::string>& levels, const std::string& asse
 }
 
 std::string labSolutionJson(const LabLevelSolution& s) {
-    std::ostringstream o;
-    o << "{\"level\":" << jsonQuote(s.level) << ",\"world\":" << jsonQuote(s.world)
-      << ",\"playable\":" << (s.playable ? "true" : "false")
-      << ",\"winnable\":" << (s.winnable ? "true" : "false") << ",\"apples\":" << s.apples
-      << ",\"fewestApples\":" << s.fewestApples << ",\"stars\":" << s.stars
-      << ",\"threeStars\":" << (s.threeStarsReached() ? "true" : "false") << ",\"bestScore\":" << s.bestScore
-      << ",\"starThresholds\":[" << s.starThresholds[0] << "," << s.starThresholds[1] << ","
-      << s.starThresholds[2] << "],\"nuisances\":" << s.nuisances << ",\"mostDestroyed\":" << s.mostDestroyed
-      << ",\"shots\":[";
-    for (size_t i = 0; i < s.shots.size(); ++i)
-        o << (i ? "," : "") << "[" << shortNumber(s.shots[i].angleDegrees) << ","
-          << shortNumber(s.shots[i].power) << "]";
-    o << "],\"throwers\":[";
-    for (size_t i = 0; i < s.throwers.size(); ++i)
-        o << (i ? "," : "") << "[" << s.throwers[i].index << "," << shortNumber(s.throwers[i].angleDegrees)
-          << "," << shortNumber(s.throwers[i].power) << "]";
-    o << "],\"endlessShots\":[";
-    for (size_t i = 0; i < s.endlessShots.size(); ++i)
-        o << (i ? "," : "") << "[" << shortNumber(s.endlessShots[i].angleDegrees) << ","
-          << shortNumber(s.endlessShots[i].power) << "]";
-    o << "],\"endlessThrowers\":[";
-    for (size_t i = 0; i < s.endlessThrowers.size(); ++i)
-        o << (i ? "," : "") << "[" << s.endlessThrowers[i].index << ","
-          << shortNumber(s.endlessThrowers[i].angleDegrees) << "," << shortNumber(s.endlessThrowers[i].power)
-          << "]";
+    auto shots = [](const std::vector<LabShot>& v) {
+        JsonArray a;
+        for (const LabShot& shot : v)
+            a.raw(JsonArray().raw(shortNumber(shot.angleDegrees)).raw(shortNumber(shot.power)).done());
+        return a.done();
+    };
+    auto throwers = [](const std::vector<LabThrower>& v) {
+        JsonArray a;
+        for (const LabThrower& t : v)
+            a.raw(JsonArray().num(t.index).raw(shortNumber(t.angleDegrees)).raw(shortNumber(t.power)).done());
+        return a.done();
+    };
     char secs[32];
     std::snprintf(secs, sizeof secs, "%.2f", s.seconds);
-    o << "],\"seconds\":" << secs << ",\"plays\":" << s.plays << ",\"frames\":" << s.frames
-      << ",\"error\":" << jsonQuote(s.error) << "}";
-    return o.str();
+    return JsonObject()
+        .str("level", s.level)
+        .str("world", s.world)
+        .flag("playable", s.playable)
+        .flag("winnable", s.winnable)
+        .num("apples", s.apples)
+        .num("fewestApples", s.fewestApples)
+        .num("stars", s.stars)
+        .flag("threeStars", s.threeStarsReached())
+        .num("bestScore", s.bestScore)
+        .raw("starThresholds",
+             JsonArray().num(s.starThresholds[0]).num(s.starThresholds[1]).num(s.starThresholds[2]).done())
+        .num("nuisances", s.nuisances)
+        .num("mostDestroyed", s.mostDestroyed)
+        .raw("shots", shots(s.shots))
+        .raw("throwers", throwers(s.throwers))
+        .raw("endlessShots", shots(s.endlessShots))
+        .raw("endlessThrowers", throwers(s.endlessThrowers))
+        .raw("seconds", secs)
+        .num("plays", s.plays)
+        .num("frames", static_cast<long long>(s.frames))
+        .str("error", s.error)
+        .done();
 }
 
 int runLabSolve(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
