@@ -24,6 +24,8 @@ namespace {
 
 // A drag shorter than this aims nothing; a release at this distance or closer throws nothing.
 const float kDeadZone = 66.f;
+// How far the throwing foot may swing from its place under the owl's body.
+const float kFootReach = 14.f;
 // Longest drag that still adds power.
 const float kLongestDrag = 346.f;
 // Gauge length at full power, and its width on screen.
@@ -297,10 +299,11 @@ void GameScene::updateAimingPlayer(float dx) {
     if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(Elements.size())) return;
     const float a = AimDistance - kDeadZone;
     if (a > 0.f) {
-        // The throwing foot swings back, away from the throw.
+        // The throwing foot swings back, away from the throw, as far as her leg reaches and
+        // never under the ground she stands on: it stays on her body however hard she aims.
         const float phi = dx > 0.f ? -AimAngle : AimAngle + kPi;
-        const float r = a * GaugeScale * 0.5f;
-        PlayerThrowFoot->setPosition(eng::Vec2(r * std::cos(phi), r * std::sin(phi) - 10.f));
+        const float r = std::min(a * GaugeScale * 0.5f, kFootReach);
+        PlayerThrowFoot->setPosition(eng::Vec2(r * std::cos(phi), std::max(r * std::sin(phi), 0.f) - 10.f));
     }
 
     const eng::Vec2 p = sim::elementPixels(Elements[PlayerIndex]);

@@ -259,13 +259,18 @@ TEST_F(GameSceneAimingTest, OwlTakesItsAimingPoseLeansAndSwingsItsFoot) {
         EXPECT_EQ(s->PlayerFixedFoot->getPosition(), eng::Vec2(p.x + c.bodyDx + c.footDx, p.y - 44.f));
         EXPECT_EQ(s->PlayerThrowFoot->getPosition(), eng::Vec2(0.f, -10.f));
 
+        // The throwing foot swings back, opposite the throw, but stays on the owl: at most 14
+        // units from its place and never below it (into the ground), however far the finger goes.
+        for (const eng::Vec2& f : {c.finger * 0.6f, eng::Vec2(c.finger.x * 1.5f, c.finger.y * 0.3f),
+                                   eng::Vec2(c.finger.x * 2.8f, c.finger.y * -0.5f), c.finger * 2.4f}) {
+            move(s, a + f);
+            const eng::Vec2 foot = s->PlayerThrowFoot->getPosition();
+            EXPECT_LE((foot - eng::Vec2(0.f, -10.f)).length(), 14.f + 1e-3f) << f.x << "," << f.y;
+            EXPECT_GE(foot.y, -10.f - 1e-3f) << f.x << "," << f.y;
+            EXPECT_LT(foot.x, 0.f) << "back, away from the throw: " << f.x << "," << f.y;
+        }
         move(s, a + c.finger);
         EXPECT_NEAR(s->PlayerBody->getRotation(), c.tilt, 1e-3f);
-        // The throwing foot swings back, opposite the throw, by half the gauge's length.
-        const float r = (std::sqrt(20000.f) - 66.f) * 0.49285713f * 0.5f;
-        const eng::Vec2 foot = s->PlayerThrowFoot->getPosition();
-        EXPECT_NEAR(foot.x, -r * std::sqrt(0.5f), 1e-3f);
-        EXPECT_NEAR(foot.y, -r * std::sqrt(0.5f) - 10.f, 1e-3f);
 
         // A finger on the owl's back side aims straight up but keeps the pose as it was.
         move(s, a + eng::Vec2(-c.finger.x, c.finger.y));
