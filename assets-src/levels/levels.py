@@ -322,7 +322,8 @@ def M02_03():
     roof = cave(L, 480)
     L.on("elem_grenouille.xml", 580, GROUND)
     L.on("elem_chenille.xml", 660, GROUND)
-    L.on("elem_lanceur_angle.xml", 950, GROUND, angle=-30)
+    # far enough from the right edge that its angle dial shows whole
+    L.on("elem_lanceur_angle.xml", 920, GROUND, angle=-30)
     return L
 
 

@@ -1,6 +1,7 @@
 // The shipped levels as a player sees them: palisades and stone walls are set into the grass they
 // stand in and the roofs they hold up, so wherever one meets a piece of ground on screen it is
-// drawn behind it (its foot and top never show through the grass). Measured on the pixels drawn.
+// drawn behind it (its foot and top never show through the grass); the angle dial of a thrower
+// the player turns shows whole on screen. Measured on the pixels drawn.
 #include <gtest/gtest.h>
 
 #include "LevelTestEnv.h"
@@ -49,6 +50,32 @@ TEST_F(LevelLooksTest, PalisadesAndWallsStandBehindTheGrassTheyMeet) {
         }
     }
     EXPECT_GT(met, 20) << "posts meet the grass in many levels";
+}
+
+TEST_F(LevelLooksTest, EveryTurnableThrowersDialShowsWhole) {
+    WorldTable* table = WorldTable::sharedWorldTable();
+    const eng::Rect play(112.f, 0.f, 1024.f, 640.f);
+    int dials = 0;
+    for (int w = 0; w < table->getWorldsCount(); ++w) {
+        for (const std::string& level : table->getWorldAtIndex(w)->levels()) {
+            SCOPED_TRACE(level);
+            state()->setWorldXML(table->getWorldAtIndex(w)->getWorldXMLName());
+            GameScene* s = open(level);
+            ASSERT_NE(s, nullptr);
+            for (size_t i = 0; i < s->Elements.size(); ++i) {
+                if (s->Elements[i]->getGEType() != 6 || !s->Elements[i]->getGEThrowDatas().EditAngle)
+                    continue;
+                ++dials;
+                // The panel as a press on the thrower shows it.
+                s->SelectedElementIndex = static_cast<int>(i);
+                s->updateElementParamsButtons();
+                const eng::Rect d = inkRect(s->AngleDial.get());
+                EXPECT_TRUE(inkInside(d, play)) << "the dial " << describe(d) << " leaves the screen";
+                s->hideElementParams();
+            }
+        }
+    }
+    EXPECT_GE(dials, 2);
 }
 
 } // namespace
