@@ -51,10 +51,23 @@ void captureApple(GameElement* apple, GameElement* accessory) {
     }
 }
 
+// Slower than this (m/s), what a push does to an element is a touch, not a hit: a frog settling
+// on the ground it was placed on, a crate resting on a plank, feel nothing and show nothing.
+constexpr float kHitSpeed = 0.5f;
+
+// The speed `impulse` gives `hit` (for a body that does not move, the speed it takes from `by`).
+float hitSpeed(GameElement* hit, GameElement* by, float impulse) {
+    const b2Body* h = hit->getBody();
+    const b2Body* o = by->getBody();
+    const float mass = h && h->GetMass() > 0.f ? h->GetMass() : o && o->GetMass() > 0.f ? o->GetMass() : 0.f;
+    return mass > 0.f ? impulse / mass : 0.f;
+}
+
 // A hit counts once per contact for each side, and only for something that may touch the owl
 // (a fresh apple has not left it yet).
-void registerHit(GameElement* hit, GameElement* by) {
+void registerHit(GameElement* hit, GameElement* by, float impulse) {
     if (hit->getGEType() == GETypeProjectile || !hit->getGECollisionWithPlayer()) return;
+    if (hitSpeed(hit, by, impulse) < kHitSpeed) return;
     if (by->checkCollidedElem(hit->getTag())) return;
     hit->setGEStartCollisionEffects(true);
     by->addColElemIndex(hit->getTag());
@@ -141,8 +154,8 @@ void GEContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
     contact->GetWorldManifold(&wm);
     checkElementsStatus(a, b, m, wm.points[0]);
 
-    registerHit(a, b);
-    registerHit(b, a);
+    registerHit(a, b, m);
+    registerHit(b, a, m);
 
     if (a->isDestoyedOnImpact() && b->getGEType() == GETypePlayer && a->getGECollisionWithPlayer())
         a->setGEResetProjectile(true);

@@ -393,7 +393,12 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
     size_t next = 0;
     auto ended = [&] { return level->LevelOver && !level->SimulationRunning; };
     uint64_t clearedAt = 0; // frame the last nuisance was seen gone
+    uint64_t lastRelease = 0;
+    const uint64_t afterLast = o.secondsAfterLastShot < 0.f ? 0 : static_cast<uint64_t>(o.secondsAfterLastShot * 60.f + 0.5f);
     while (frames < limit && !ended()) {
+        if (o.secondsAfterLastShot >= 0.f && !o.shots.empty() && next == o.shots.size() &&
+            frames - lastRelease >= afterLast)
+            break;
         if (o.stopWhenAppleWaits && next == o.shots.size() && liveNuisances(level) == 0) {
             if (!clearedAt)
                 clearedAt = frames + 1;
@@ -404,6 +409,7 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
         if (next < o.shots.size() && waits) {
             if (watcher) watcher->shotFired(*level, next);
             fire(level, o.shots[next++], frames);
+            lastRelease = frames;
         } else if (o.stopWhenAppleWaits && next == o.shots.size() && waits && liveNuisances(level) > 0) {
             break;
         } else {

@@ -50,6 +50,8 @@ struct LabPlayOptions {
     // the state a further shot would start from (the solver's steps). A level whose last
     // nuisance is gone plays on to its end, or 20 s when it does not end (LabOutcome::endless).
     bool stopWhenAppleWaits = false;
+    // Stop this long (seconds of game time) after the release of the last shot; < 0: never.
+    float secondsAfterLastShot = -1.f;
     bool help = false;
 };
 

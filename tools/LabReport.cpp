@@ -14,6 +14,7 @@
 #include "core/LocalizedStrings.h"
 #include "engine/FileUtils.h"
 #include "tools/LabCheck.h"
+#include "tools/LabMeasure.h"
 #include "tools/LabPlay.h"
 #include "tools/LabRender.h"
 #include "tools/LabSolve.h"
@@ -30,7 +31,8 @@ namespace fs = std::filesystem;
 const char* const kHelp =
     "Solves every level of the worlds list (as `solve --all`), draws each level with the flight\n"
     "paths of the sequence found (as `render`) and its first-shot heatmap (as `solve --plot`),\n"
-    "runs `check` over the pack, and writes DIR/index.html with the pictures beside it in\n"
+    "runs `check` and `measure` over the pack (the recorded sequences of the solutions file\n"
+    "beside the assets, else the ones found), and writes DIR/index.html with the pictures in\n"
     "DIR/levels/. Open the page in any browser; it needs nothing else.\n";
 
 std::string html(const std::string& s) {
@@ -97,8 +99,56 @@ h1{margin:0 0 6px;font-size:26px} h2{margin:36px 32px 12px;font-size:21px}
 code{display:block;background:#11131a;padding:6px 8px;border-radius:6px;font-size:13px;overflow-x:auto;white-space:nowrap}
 .problems{color:#ff9aa6;margin:6px 0 0;padding-left:18px}
 .pack{margin:12px 32px;padding:10px 14px;background:#2a1a20;border-radius:8px}
+.measures{margin:6px 0 0;padding:0;list-style:none} .measures li{margin:2px 0}
+.missed{color:#ff7a8a;font-weight:bold}
 footer{padding:30px 32px;color:#778}
 )";
+
+// One line per measure, a cross before each goal the level misses.
+std::string measuresHtml(const LabLevelMeasure& m) {
+    auto mark = [](bool ok) {
+        return ok ? std::string("<span class=\"good\">&#10003;</span> ")
+                  : std::string("<span class=\"missed\">&#10007; MISSED</span> ");
+    };
+    std::ostringstream o;
+    char b[160];
+    o << "<ul class=\"measures\">";
+    if (!m.playable) {
+        o << "<li>" << mark(false) << "the measures could not play the level: " << html(m.error) << "</li></ul>";
+        return o.str();
+    }
+    if (m.owlThrows > 0) {
+        std::snprintf(b, sizeof b, "%d of %d throws of the aim grid (%.1f %%) came back onto the owl", m.owlReturns,
+                      m.owlThrows, 100.0 * m.owlReturns / m.owlThrows);
+        o << "<li>" << mark(m.owlGoal()) << b;
+        if (m.sequenceReturns > 0) o << ", " << m.sequenceReturns << " of the recorded sequence";
+        o << " (goal: at most 1 %)</li>";
+    }
+    if (m.stillMeasured) {
+        const LabStillness& st = m.still;
+        std::snprintf(b, sizeof b, "30 s untouched: moves %.1f px, turns %.3f rad, overlaps %.1f px, %d pests hit",
+                      st.move, st.turn, st.overlap, st.hits);
+        o << "<li>" << mark(m.stillGoal()) << b;
+        std::string worst = st.hits ? st.hitElement
+                            : st.move / kStillMoveGoal >= st.turn / kStillTurnGoal ? st.moveElement
+                                                                                  : st.turnElement;
+        if (st.overlap > kStillOverlapGoal) worst = st.overlapElements;
+        if (!worst.empty()) o << "; worst: " << html(worst);
+        o << " (goal: 5 px, 0.1 rad, 3 px, none)</li>";
+    }
+    if (m.hasSequence) {
+        o << "<li>" << mark(m.aimGoal()) << "aim tolerance per shot of the recorded sequence"
+          << (m.sequenceWins ? "" : " (it does not win as recorded)") << ":";
+        for (float t : m.tolerance) {
+            std::snprintf(b, sizeof b, " %.2f", static_cast<double>(t));
+            o << (t < 0.f ? " -" : b);
+        }
+        o << " (goal: the last at least 0.40)</li><li><code>noctelle-lab play " << html(m.level)
+          << html(playArgs(m.sequence.throwers, m.sequence.shots)) << "</code></li>";
+    }
+    o << "</ul>";
+    return o.str();
+}
 
 } // namespace
 
@@ -140,9 +190,10 @@ bool parseLabReportArgs(const std::vector<std::string>& args, LabReportOptions& 
 std::string labReportHtml(const std::vector<LabReportLevel>& levels,
                           const std::vector<std::string>& packProblems, double seconds) {
     size_t won = 0, three = 0, problems = packProblems.size();
-    std::vector<std::string> notWon, shortOfThree;
+    std::vector<std::string> notWon, shortOfThree, missing;
     for (const LabReportLevel& l : levels) {
         const LabLevelSolution& s = *l.solution;
+        if (l.measure && !l.measure->allGoals()) missing.push_back(s.level);
         problems += l.problems.size();
         if (s.winnable)
             ++won;
@@ -169,6 +220,11 @@ std::string labReportHtml(const std::vector<LabReportLevel>& levels,
     if (!shortOfThree.empty()) {
         o << "<br>Won without three stars:";
         for (const std::string& l : shortOfThree)
+            o << " <a href=\"#" << html(l) << "\">" << html(l) << "</a>";
+    }
+    if (!missing.empty()) {
+        o << "<br><span class=\"missed\">&#10007; Missing a goal of the measures:</span>";
+        for (const std::string& l : missing)
             o << " <a href=\"#" << html(l) << "\">" << html(l) << "</a>";
     }
     o << "</div></header>\n";
@@ -233,6 +289,7 @@ std::string labReportHtml(const std::vector<LabReportLevel>& levels,
                 std::snprintf(t, sizeof t, "%.1f s of solving, %d plays", s.seconds, s.plays);
                 o << "<div class=\"sum\">" << t << "</div>";
             }
+            if (l.measure) o << measuresHtml(*l.measure);
             if (!l.problems.empty()) {
                 o << "<ul class=\"problems\">";
                 for (const std::string& p : l.problems)
@@ -322,6 +379,21 @@ int runLabReport(const std::vector<std::string>& args, std::ostream& out, std::o
         if (!placed) packProblems.push_back(p.file + ": " + p.message);
     }
 
+    // The recorded sequences where the solutions file has one, the solver's own elsewhere.
+    std::map<std::string, LabSequence> sequences;
+    for (const LabLevelSolution& s : solutions)
+        if (s.winnable) sequences[s.level] = {s.throwers, s.shots};
+    const std::string solutionsFile = labDefaultSolutions(assets);
+    if (!solutionsFile.empty()) {
+        std::vector<std::string> unread;
+        for (const auto& [level, seq] : readLabSequences(solutionsFile, unread))
+            sequences[level] = seq;
+        for (const std::string& p : unread)
+            packProblems.push_back(p);
+    }
+    std::vector<LabLevelMeasure> measures;
+    if (!measureLevels(names, sequences, assets, o.jobs, LabMeasureWhat(), measures, err)) return 1;
+
     const auto texts = englishTexts(assets);
     std::map<std::string, std::string> worldNames;
     std::vector<LabReportLevel> page;
@@ -337,6 +409,7 @@ int runLabReport(const std::vector<std::string>& args, std::ostream& out, std::o
             l.worldName = worldNames[s.world];
             l.solution = &s;
             l.problems = problemsOf[s.level];
+            l.measure = &measures[i];
             const std::string stem = fs::path(s.level).stem().string();
             if (started == 0 && s.playable) {
                 LabRenderOptions r;

@@ -10,6 +10,7 @@
 namespace noctelle {
 
 struct LabLevelSolution;
+struct LabLevelMeasure;
 
 extern const char* const kLabReportUsage;
 
@@ -31,6 +32,7 @@ struct LabReportLevel {
     std::string preview;               // picture file, relative to the page; "" when none could be drawn
     std::string heatmap;               // the same for the heatmap
     std::vector<std::string> problems; // of `check`, about this level's own file
+    const LabLevelMeasure* measure = nullptr; // of `measure`, none when not taken
 };
 
 // The page itself; `packProblems` are the problems that belong to no single level.

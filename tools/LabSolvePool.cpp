@@ -156,6 +156,28 @@ class StartWatcher : public LabWatcher {
     std::set<int> caught;
 };
 
+// Hands every event to two watchers.
+class BothWatchers : public LabWatcher {
+  public:
+    BothWatchers(LabWatcher& a, LabWatcher& b) : a_(a), b_(b) {}
+    void levelOpened(GameScene& level) override {
+        a_.levelOpened(level);
+        b_.levelOpened(level);
+    }
+    void shotFired(GameScene& level, size_t shot) override {
+        a_.shotFired(level, shot);
+        b_.shotFired(level, shot);
+    }
+    void frameStepped(GameScene& level) override {
+        a_.frameStepped(level);
+        b_.frameStepped(level);
+    }
+
+  private:
+    LabWatcher& a_;
+    LabWatcher& b_;
+};
+
 void mix(uint64_t& h, const void* p, size_t n) {
     const unsigned char* b = static_cast<const unsigned char*>(p);
     for (size_t i = 0; i < n; ++i)
@@ -256,7 +278,8 @@ void measureChange(const std::vector<LabBody>& start, const std::vector<LabBody>
 }
 
 std::string encodeRun(uint64_t id, const LabRun& run) {
-    std::string s = "RUN " + std::to_string(id) + " " + escape(run.level) + " " + (run.facts ? "1" : "0");
+    std::string s = "RUN " + std::to_string(id) + " " + std::to_string(static_cast<int>(run.kind)) + " " +
+                    escape(run.level) + " " + (run.facts ? "1" : "0");
     s += " " + std::to_string(run.throwers.size());
     for (const LabThrower& t : run.throwers)
         s += " " + std::to_string(t.index) + " " + num(t.angleDegrees) + " " + num(t.power);
@@ -272,9 +295,11 @@ bool decodeRun(const std::string& line, uint64_t& id, LabRun& run) {
     Tokens t(line);
     std::string head;
     size_t n = 0;
-    if (!t.word(head) || head != "RUN" || !t.u64(id) || !t.text(run.level) || !t.flag(run.facts) ||
-        !t.number(n, 0, kMaxList))
+    int kind = 0;
+    if (!t.word(head) || head != "RUN" || !t.u64(id) || !t.number(kind, 0, 3) || !t.text(run.level) ||
+        !t.flag(run.facts) || !t.number(n, 0, kMaxList))
         return false;
+    run.kind = static_cast<LabRunKind>(kind);
     for (size_t i = 0; i < n; ++i) {
         LabThrower th;
         if (!t.number(th.index, 0, 1 << 30) || !t.real(th.angleDegrees) || !t.real(th.power)) return false;
@@ -311,6 +336,10 @@ std::string encodeRunResult(uint64_t id, const LabRunResult& r) {
         for (float p : n.powers)
             o << " " << num(p);
     }
+    const LabStillness& st = r.stillness;
+    o << " " << r.owlReturns << " " << num(st.move) << " " << escape(st.moveElement) << " " << num(st.turn) << " "
+      << escape(st.turnElement) << " " << num(st.overlap) << " " << escape(st.overlapElements) << " " << st.hits
+      << " " << escape(st.hitElement);
     o << " " << escape(r.error);
     return o.str();
 }
@@ -357,7 +386,10 @@ bool decodeRunResult(const std::string& line, uint64_t& id, LabRunResult& r) {
             if (!t.real(p)) return false;
         f.throwers.push_back(th);
     }
-    return t.text(r.error) && t.atEnd();
+    LabStillness& st = r.stillness;
+    return t.number(r.owlReturns, 0, kBig) && t.real(st.move) && t.text(st.moveElement) && t.real(st.turn) &&
+           t.text(st.turnElement) && t.real(st.overlap) && t.text(st.overlapElements) &&
+           t.number(st.hits, 0, kBig) && t.text(st.hitElement) && t.text(r.error) && t.atEnd();
 }
 
 int runLabSolveWorker(int in, int out, const std::string& assets) {
@@ -390,10 +422,25 @@ int runLabSolveWorker(int in, int out, const std::string& assets) {
             o.stopWhenAppleWaits = true;
             // Long enough for every apple to settle: the game itself ends an apple's life.
             o.maxSeconds = 30.f + 30.f * static_cast<float>(run.shots.size());
+            if (run.kind == LabRunKind::OwlProbe) {
+                o.stopWhenAppleWaits = false;
+                o.secondsAfterLastShot = kLabOwlProbeSeconds;
+            } else if (run.kind == LabRunKind::Outcome) {
+                o.stopWhenAppleWaits = false;
+                o.secondsAfterLastShot = kLabOutcomeSeconds;
+            } else if (run.kind == LabRunKind::Stillness) {
+                o.stopWhenAppleWaits = false;
+                o.shots.clear();
+                o.maxSeconds = kLabStillSeconds;
+            }
             LabOutcome outcome;
             StartWatcher watcher;
+            LabProbe probe;
+            BothWatchers both(watcher, probe);
             std::ostringstream err;
-            r.code = game.play(o, outcome, err, &watcher);
+            r.code = game.play(o, outcome, err, &both);
+            r.owlReturns = probe.owlReturns();
+            r.stillness = probe.stillness();
             r.error = err.str();
             r.won = outcome.won;
             r.ended = outcome.ended;

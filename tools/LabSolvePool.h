@@ -10,8 +10,17 @@
 #include <vector>
 
 #include "tools/LabPlay.h"
+#include "tools/LabProbe.h"
 
 namespace noctelle {
+
+// What a run plays for.
+enum class LabRunKind {
+    Play,      // the shots, until the next apple waits or the level ends
+    OwlProbe,  // the shots, until 1 s after the last one's release: did an apple come back?
+    Stillness, // no shot at all, 30 s: how much of the level moves by itself
+    Outcome,   // the shots, then up to 15 s for the level to end, as a player would wait
+};
 
 // One play of a level: thrower settings, then shots; it stops when the next apple waits.
 struct LabRun {
@@ -19,6 +28,7 @@ struct LabRun {
     std::vector<LabThrower> throwers;
     std::vector<LabShot> shots;
     bool facts = false; // also report the level's facts (LabRunResult::facts)
+    LabRunKind kind = LabRunKind::Play;
 };
 
 // The notches an editable thrower can be set to, as `--thrower` takes them.
@@ -54,7 +64,15 @@ struct LabRunResult {
     std::vector<int> destroyed;
     std::vector<int> caught; // accessories (throwers, warps) that caught an apple, by index
     LabLevelFacts facts;     // only when asked for
+    int owlReturns = 0;      // apples that came back onto the owl
+    LabStillness stillness;  // of a Stillness run
 };
+
+// Seconds a level is left alone in a Stillness run, and how long an OwlProbe run watches an
+// apple after its release.
+constexpr float kLabStillSeconds = 30.f;
+constexpr float kLabOwlProbeSeconds = 1.f;
+constexpr float kLabOutcomeSeconds = 15.f;
 
 // The facts of the level on stage, read the way the lab's --thrower applies them.
 LabLevelFacts readLevelFacts(GameScene& level);

@@ -215,12 +215,19 @@ def warp_anims(exit_):
 
 # ---------------------------------------------------------------- the catalogue
 
+# The owl's body in picture pixels (140 x 140, y down; the body origin is the centre).
+OWL_BODY = [(70, 134), (98, 122), (102, 82), (90, 48), (70, 30), (40, 45), (27, 82), (40, 119)]
+
 def catalogue():
     E = []
     add = E.append
-    # the owl: picture centred on its body; the apple waits at (+20, -30) from that centre
+    # the owl: picture centred on its body; the apple waits at (+20, -30) from that centre.
+    # Her body is her back and her head: an apple in the game may hit her once it is 35 px
+    # across or 70 px up from where it waited, so her front stops at x +32 (an apple that far
+    # across is clear of it) and her head slopes away above the apple; only an apple coming back
+    # at her meets her. Feet (y -64) and back (x -43) as drawn.
     add(Elem("elem_noctelle.xml", "noctelle", C.OWL_SIZE, C.draw_owl, 1,
-             [fx_poly("owl", ell(70, 82, 43, 52))], anims=owl_anims(),
+             [fx_poly("owl", OWL_BODY)], anims=owl_anims(),
              note="the owl, static; apples wait at (+20,-30) from its placement point"))
     add(Elem("elem_pomme.xml", "pomme", (32, 32), C.draw_apple, 2, [fx_circle("apple", 16, 18, 14)],
              anchor=(0.5, 14 / 32.0),

@@ -13,6 +13,15 @@ ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 GROUP = os.path.join(ASSETS, "FromEditor", "XANU_LIVE")
 
 PTM = 140.0
+# Box2D keeps a polygon's surface 0.01 m (1.4 px) outside its outline, a circle none, and lets
+# two touching bodies sink 0.005 m (0.7 px) into each other: a body at rest on another stands
+# this much higher than the two outlines touching.
+POLYGON_SKIN = 1.4
+SLOP = 0.7
+
+
+def resting_gap(lower_skin, upper_skin):
+    return lower_skin + upper_skin - SLOP
 
 
 def _point(text):
@@ -33,6 +42,7 @@ class Element:
         shape = plistlib.load(open(os.path.join(GROUP, "GFX", "Elements", self.name + ".plist"), "rb"))
         body = shape["bodies"][self.name]
         xs, ys, mass = [], [], 0.0
+        lows, highs = [], []   # (y, skin) of every fixture's lowest and highest point
         for fx in body["fixtures"]:
             density = float(fx["density"])
             if fx["fixture_type"] == "POLYGON":
@@ -40,6 +50,8 @@ class Element:
                     pts = [_point(s) for s in poly]
                     xs += [p[0] for p in pts]
                     ys += [p[1] for p in pts]
+                    lows.append((min(p[1] for p in pts), POLYGON_SKIN))
+                    highs.append((max(p[1] for p in pts), POLYGON_SKIN))
                     area = 0.5 * abs(sum(pts[i][0] * pts[(i + 1) % len(pts)][1] -
                                          pts[(i + 1) % len(pts)][0] * pts[i][1] for i in range(len(pts))))
                     mass += area / PTM / PTM * density
@@ -48,9 +60,14 @@ class Element:
                 cx, cy = _point(fx["circle"]["position"])
                 xs += [cx - r, cx + r]
                 ys += [cy - r, cy + r]
+                lows.append((cy - r, 0.0))
+                highs.append((cy + r, 0.0))
                 mass += math.pi * r * r / PTM / PTM * density
         self.left, self.right = min(xs), max(xs)
         self.bottom, self.top = min(ys), max(ys)
+        # the physics keeps this much skin around the outline at its lowest and highest point
+        self.skin_bottom = min(lows)[1]
+        self.skin_top = max(highs)[1]
         self.mass = mass
 
     @property

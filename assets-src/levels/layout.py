@@ -8,7 +8,7 @@ area; the game adds the 112-pixel HUD strip itself), y up from the bottom.
 import math
 from xml.sax.saxutils import escape
 
-from catalogue import element, decor_size, apple_mass
+from catalogue import element, decor_size, apple_mass, resting_gap, POLYGON_SKIN
 
 HUD = 112.0
 GRAVITY = -8.0
@@ -114,13 +114,18 @@ class Level:
 
     def on(self, xml, x, surface, z=None, **kw):
         """Stands an element with the lowest point of its body (turned by its angle, degrees
-        clockwise as the file has it) on `surface` (a y, or a Placed)."""
+        clockwise as the file has it) on `surface` (a y, or a Placed; a y is the top of a
+        ground). A loose element is put where it comes to rest, so that nothing settles or
+        pops up when the level starts: the physics keeps touching bodies a little apart."""
+        lower_skin = POLYGON_SKIN
         if isinstance(surface, Placed):
+            lower_skin = surface.e.skin_top
             surface = surface.top
         e = element(xml)
         a = -math.radians(kw.get("angle", 0.0))
         lowest = min(px * math.sin(a) + py * math.cos(a) for px in (e.left, e.right) for py in (e.bottom, e.top))
-        return self.add(xml, x, surface - lowest, z, **kw)
+        gap = 0.0 if e.fixed else resting_gap(lower_skin, e.skin_bottom)
+        return self.add(xml, x, surface - lowest + gap, z, **kw)
 
     def hang(self, xml, x, y, **kw):
         """A fixed element (bat, wasp, gadget) placed by its centre."""

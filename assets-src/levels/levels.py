@@ -147,7 +147,7 @@ def M01_03():
 
 
 def M01_04():
-    L = w1(4, apples=3, stars=(3, 2, 1), reference_time=25, tutorial=1,
+    L = w1(4, apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
            description=("Wood breaks: two frogs sheltering in wooden huts.",
                         "Le bois casse : deux grenouilles à l'abri dans des cabanes de bois."))
     L.help = ("Wood breaks when it is hit hard._RC_Knock the huts down on the frogs!",
@@ -174,7 +174,7 @@ def M01_05():
 
 
 def M01_06():
-    L = w1(6, apples=3, stars=(3, 2, 1), reference_time=25, tutorial=1,
+    L = w1(6, apples=4, stars=(4, 3, 2), reference_time=35, tutorial=1,
            description=("Crates in three stages: new, cracked and nearly broken, under two frogs.",
                         "Des caisses en trois états : neuves, fêlées et presque cassées, sous deux grenouilles."))
     L.help = ("Crates crack before they break:_RC_cracked ones give way sooner.",
@@ -195,13 +195,16 @@ def M01_07():
     L.help = ("A snowball that falls knocks out_RC_the pest below: push it off its ledge!",
               "Une boule de neige qui tombe assomme_RC_le nuisible dessous : pousse-la !")
     trees(L, 300)
-    ledge = L.add("elem_sol_herbe_256.xml", 600, 330 - 34, L.Z_GROUND)
-    L.on("elem_boule_neige.xml", 700, ledge.top)
-    L.on("elem_palissade.xml", 540, GROUND - 40)
-    L.hang("elem_chauvesouris.xml", 790, 210)
-    L.add("elem_sol_herbe_256.xml", 870, 470 - 34, L.Z_GROUND)
-    L.on("elem_boule_neige.xml", 900, 470)
-    L.on("elem_chenille.xml", 960, GROUND)
+    # The snowball, pushed off its ledge, drops into the gap between the ledge and the
+    # palisade, where the bat hangs: a soft push or a hard one (the palisade stops it) wins.
+    # The caterpillar sleeps on a pillar behind the palisade, for a lob.
+    ledge = L.add("elem_sol_herbe_256.xml", 560, 280 - 34, L.Z_GROUND)
+    L.on("elem_boule_neige.xml", 650, ledge.top)
+    L.on("elem_palissade.xml", 420, GROUND - 40)
+    L.hang("elem_chauvesouris.xml", 738, 165)
+    L.on("elem_palissade.xml", 814, GROUND)
+    perch = L.on("elem_pilier_pierre.xml", 955, GROUND)
+    L.on("elem_chenille.xml", 955, perch)
     return L
 
 
@@ -227,11 +230,12 @@ def M01_09():
     st = stack(L, ["elem_caisse_bois_1.xml", "elem_caisse_bois_1.xml"], 520, GROUND)
     L.on("elem_boule_neige.xml", 520, st[-1])
     L.on("elem_chenille.xml", 620, GROUND)
+    # the caterpillar (82 px long) sleeps in an 88 px gap between the pillars, under the plank
     p1 = L.on("elem_pilier_pierre.xml", 740, GROUND)
-    L.on("elem_pilier_pierre.xml", 866, GROUND)
-    plank = L.on("elem_planche_bois.xml", 803, p1)
-    L.on("elem_boule_neige.xml", 850, plank)
-    L.on("elem_chenille.xml", 803, GROUND)
+    L.on("elem_pilier_pierre.xml", 890, GROUND)
+    plank = L.on("elem_planche_bois.xml", 815, p1)
+    L.on("elem_boule_neige.xml", 860, plank)
+    L.on("elem_chenille.xml", 815, GROUND)
     L.hang("elem_chauvesouris.xml", 960, 380)
     return L
 
@@ -345,9 +349,10 @@ def M02_05():
                         "Un lanceur dont tu règles la force : au fond de l'abri, ou juste à l'entrée."))
     L.help = ("Press this thrower and slide up or down_RC_to set how hard it throws.",
               "Appuie sur ce lanceur puis glisse_RC_en haut ou en bas pour régler sa force.")
-    roof = cave(L, 440, roof_top=340, width=512)
-    L.on("elem_grenouille.xml", 520, GROUND)
-    L.on("elem_chenille.xml", 700, roof)
+    # the roof ends 66 px short of the thrower's cup, so that a lob over it drops in
+    roof = cave(L, 400, roof_top=340, width=512)
+    L.on("elem_grenouille.xml", 480, GROUND)
+    L.on("elem_chenille.xml", 660, roof)
     L.on("elem_lanceur_force.xml", 968, GROUND, angle=-70)
     return L
 
@@ -470,7 +475,9 @@ def M03_02():
     L.hang("elem_interrupteur.xml", 430, 420, output=lift)
     L.on("elem_palissade.xml", 586, GROUND)
     L.add("elem_sol_herbe_256.xml", 740, 290, L.Z_GROUND)
-    p = L.add("elem_plateforme_mobile.xml", 720, GROUND + 14, index=lift, x2=910, y2=GROUND + 14,
+    # the lift carries the frog out and up, well clear of the roof's end, where a lob over the
+    # roof drops onto it
+    p = L.add("elem_plateforme_mobile.xml", 720, GROUND + 14, index=lift, x2=940, y2=GROUND + 134,
               move_delay=2)
     L.on("elem_grenouille.xml", 720, p)
     L.hang("elem_chauvesouris.xml", 920, 470)
@@ -483,7 +490,7 @@ def M03_03():
                         "Un interrupteur fait apparaître un lanceur caché qui atteint l'abri."))
     thr = L.link()
     L.hang("elem_interrupteur.xml", 400, 440, output=thr)
-    L.on("elem_palissade.xml", 500, GROUND + 30 - 220 + 48)
+    L.on("elem_palissade.xml", 500, GROUND + 30 - 220 + 28)
     L.add("elem_sol_herbe_256.xml", 620, 300 - 34, L.Z_GROUND)
     L.on("elem_grenouille.xml", 600, GROUND)
     L.on("elem_chenille.xml", 620, 300)

@@ -43,6 +43,24 @@ TEST_F(GEContactListenerTest, NuisanceTakesDamageOnlyFromHitsAtItsArmor) {
     }
 }
 
+// A frog placed on the ground settles on it without a hit (no dizzy face, no knock sound on the
+// level's first frame); one dropped from 40 px lands hard enough to be hit.
+TEST_F(GEContactListenerTest, SettlingOnTheGroundIsNoHitButALandingIs) {
+    GameScene* s = open("rest.xml");
+    ASSERT_NE(s, nullptr);
+    GameElement* resting = element(s->NuisanceIndexes.at(0));
+    GameElement* dropped = element(s->NuisanceIndexes.at(1));
+    int restingHits = 0, droppedHits = 0;
+    for (int i = 0; i < 90; ++i) {
+        frames(1);
+        restingHits += resting->getGEStartCollisionEffects();
+        droppedHits += dropped->getGEStartCollisionEffects();
+    }
+    EXPECT_EQ(restingHits, 0);
+    EXPECT_EQ(droppedHits, 1);
+    EXPECT_TRUE(resting->getGEIsActivated());
+}
+
 TEST_F(GEContactListenerTest, AppleTouchingANuisanceVanishesTheNextFrame) {
     GameScene* s = open("vanish.xml");
     ASSERT_NE(s, nullptr);

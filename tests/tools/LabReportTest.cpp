@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/LabMeasure.h"
 #include "tools/LabReport.h"
 #include "tools/LabSolve.h"
 
@@ -79,6 +80,38 @@ TEST(LabReport, PageSummarisesThePackAndGivesEachLevelItsCard) {
     // Names from the content never become markup.
     EXPECT_EQ(page.find("B_<2>"), std::string::npos);
     EXPECT_NE(page.find("B_&lt;2&gt;.xml"), std::string::npos);
+}
+
+// Each card shows the level's measures; a goal it misses is marked on the card and the level is
+// named in the summary.
+TEST(LabReport, MeasuresShowOnTheCardWithAMarkWhereAGoalIsMissed) {
+    std::vector<LabLevelSolution> s = {solved("A_01.xml", true, 3), solved("A_02.xml", true, 3)};
+    std::vector<LabLevelMeasure> m(2);
+    for (size_t i = 0; i < 2; ++i) {
+        m[i].level = s[i].level;
+        m[i].owlThrows = 528;
+        m[i].stillMeasured = true;
+        m[i].hasSequence = true;
+        m[i].sequence.shots = {{40.f, 3.5f}};
+        m[i].sequenceWins = true;
+        m[i].tolerance = {0.72f};
+    }
+    m[1].still.move = 25.7f;
+    m[1].still.moveElement = "chenille 11";
+    std::vector<LabReportLevel> levels(2);
+    for (size_t i = 0; i < 2; ++i) {
+        levels[i].solution = &s[i];
+        levels[i].world = "World_A.xml";
+        levels[i].measure = &m[i];
+    }
+    const std::string page = labReportHtml(levels, {}, 1.0);
+    EXPECT_NE(page.find("Missing a goal of the measures:</span> <a href=\"#A_02.xml\">"), std::string::npos);
+    EXPECT_EQ(count(page, "0 of 528 throws of the aim grid (0.0 %) came back onto the owl"), 2u);
+    EXPECT_EQ(count(page, "MISSED"), 1u);
+    const size_t card = page.find("id=\"A_02.xml\""), missed = page.find("MISSED</span> 30 s untouched");
+    EXPECT_LT(card, missed);
+    EXPECT_NE(page.find("worst: chenille 11", missed), std::string::npos);
+    EXPECT_EQ(count(page, "aim tolerance per shot of the recorded sequence: 0.72"), 2u);
 }
 
 TEST(LabReport, BadArgumentsAreRefused) {

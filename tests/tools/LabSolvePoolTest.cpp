@@ -15,12 +15,14 @@ TEST(LabSolvePool, RunsAndResultsKeepEveryValueThroughTheirText) {
     run.throwers = {{7, -37.5f, 2.25f}, {9, 0.1f, 4.f}};
     run.shots = {{0.f, 1.f}, {33.3333f, 4.9375f}, {90.f, 5.f}};
     run.facts = true;
+    run.kind = LabRunKind::Stillness;
     uint64_t id = 0;
     LabRun back;
     ASSERT_TRUE(decodeRun(encodeRun(12345678901ull, run), id, back));
     EXPECT_EQ(id, 12345678901ull);
     EXPECT_EQ(back.level, run.level);
     EXPECT_TRUE(back.facts);
+    EXPECT_EQ(back.kind, LabRunKind::Stillness);
     ASSERT_EQ(back.throwers.size(), 2u);
     EXPECT_EQ(back.throwers[0].index, 7);
     EXPECT_EQ(back.throwers[0].angleDegrees, -37.5f);
@@ -51,6 +53,13 @@ TEST(LabSolvePool, RunsAndResultsKeepEveryValueThroughTheirText) {
     r.facts.starThresholds[2] = 2;
     r.facts.throwsRight = false;
     r.facts.throwers = {{7, {-60.f, -45.f, 60.f}, {4.f}}};
+    r.owlReturns = 2;
+    r.stillness.move = 12.5f;
+    r.stillness.moveElement = "grenouille 7";
+    r.stillness.turn = 1.1f;
+    r.stillness.overlap = 16.f;
+    r.stillness.overlapElements = "chenille 9 / pilier_pierre 4";
+    r.stillness.hits = 1;
     LabRunResult rb;
     ASSERT_TRUE(decodeRunResult(encodeRunResult(9, r), id, rb));
     EXPECT_EQ(id, 9u);
@@ -61,6 +70,9 @@ TEST(LabSolvePool, RunsAndResultsKeepEveryValueThroughTheirText) {
     EXPECT_FALSE(rb.facts.throwsRight);
     ASSERT_EQ(rb.facts.throwers.size(), 1u);
     EXPECT_EQ(rb.facts.throwers[0].angles.size(), 3u);
+    EXPECT_EQ(rb.owlReturns, 2);
+    EXPECT_EQ(rb.stillness.overlapElements, r.stillness.overlapElements);
+    EXPECT_EQ(rb.stillness.turnElement, ""); // the empty name too
 }
 
 TEST(LabSolvePool, CutGarbledOrPaddedLinesAreRefused) {
@@ -81,14 +93,15 @@ TEST(LabSolvePool, CutGarbledOrPaddedLinesAreRefused) {
         goodRun.substr(0, goodRun.size() - 2), // the last number cut off
         goodRun + " 7",                        // one too many
         "RES 1 win.xml 0 0 1 20 2",            // another kind of line
-        "RUN -1 win.xml 0 0 1 20 2",
-        "RUN 1 win.xml 2 0 1 20 2", // a flag that is not 0 or 1
-        "RUN 1 win.xml 0 0 1 nan 2",
-        "RUN 1 win.xml 0 0 1 20 inf",
-        "RUN 1 win.xml 0 0 99999999999 20 2", // an absurd count
-        "RUN 1 win.xml 0 1 -3 0 2 0",         // a negative element index
-        "RUN 1 %G1.xml 0 0 0",                // a broken escape
-        "RUN 1 a%4 0 0 0",
+        "RUN -1 0 win.xml 0 0 1 20 2",
+        "RUN 1 0 win.xml 2 0 1 20 2", // a flag that is not 0 or 1
+        "RUN 1 0 win.xml 0 0 1 nan 2",
+        "RUN 1 0 win.xml 0 0 1 20 inf",
+        "RUN 1 0 win.xml 0 0 99999999999 20 2", // an absurd count
+        "RUN 1 0 win.xml 0 1 -3 0 2 0",         // a negative element index
+        "RUN 1 0 %G1.xml 0 0 0",                // a broken escape
+        "RUN 1 0 a%4 0 0 0",
+        "RUN 1 4 win.xml 0 0 1 20 2", // an unknown kind of run
     };
     for (const std::string& line : badRuns)
         EXPECT_FALSE(decodeRun(line, id, r)) << "'" << line << "'";

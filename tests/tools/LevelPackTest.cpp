@@ -1,5 +1,6 @@
-// The shipped levels stay playable as the code changes: every level of every world is won by the
-// shots recorded for it in assets-src/levels/solutions.txt (played by `noctelle-lab play`), and
+// The shipped levels stay playable as the code changes: every level of every world is won, with
+// three stars, by the shots recorded for it in assets-src/levels/solutions.txt (played by
+// `noctelle-lab play`), they keep the goals `noctelle-lab measure` holds them to, and
 // each tutorial level is won by a player who copies the tutorial's finger (played through the
 // headless driver in tutorial mode).
 #include <gtest/gtest.h>
@@ -91,6 +92,54 @@ TEST(LevelPack, EveryLevelOfEveryWorldIsWonByItsRecordedShots) {
                                     &code);
         EXPECT_EQ(code, 0) << level;
         EXPECT_NE(out.find("\"won\":true"), std::string::npos) << level << s->second << "\n" << out;
+        EXPECT_NE(out.find("\"stars\":3"), std::string::npos) << level << ": the recorded sequence earns three stars";
+    }
+}
+
+// One object per level of `noctelle-lab measure ARGS --json`, as text.
+std::vector<std::string> measure(const std::string& args) {
+    const std::string out = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab measure " + args +
+                                " --json --assets '" NOCTELLE_SOURCE_ASSETS "' --solutions '" + kSolutions.string() + "'");
+    std::vector<std::string> levels;
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);) {
+        const size_t open = l.find('{'), close = l.rfind('}');
+        if (open != std::string::npos && close != std::string::npos) levels.push_back(l.substr(open, close - open + 1));
+    }
+    return levels;
+}
+
+bool holds(const std::string& measured, const std::string& goal) {
+    return measured.find("\"" + goal + "\":true") != std::string::npos;
+}
+
+// A throw forwards never comes back onto the owl (at most 1 % of the aiming grid, on the levels
+// where players met it most), and no shipped level moves, overlaps or knocks a pest about in its
+// first 30 s untouched.
+TEST(LevelPack, TheOwlLetsForwardThrowsGoAndEveryLevelStaysStillUntouched) {
+    const std::vector<std::string> owl = measure("M00_01.xml M01_04.xml M02_01.xml M03_01.xml --only owl");
+    ASSERT_EQ(owl.size(), 4u);
+    for (const std::string& m : owl)
+        EXPECT_TRUE(holds(m, "owlGoal")) << m;
+    const std::vector<std::string> still = measure("--all --only still");
+    ASSERT_EQ(still.size(), 33u);
+    for (const std::string& m : still) {
+        EXPECT_TRUE(holds(m, "stillMeasured")) << m;
+        EXPECT_TRUE(holds(m, "stillGoal")) << m;
+    }
+}
+
+// Every level's recorded sequence wins with its last shot off by up to 2 degrees and 0.2 of power
+// in at least 40 % of the grid; no throw of it (the tutorial finger's included) comes back onto
+// the owl.
+TEST(LevelPack, EveryRecordedSequenceEndsWithAForgivingShot) {
+    const std::vector<std::string> aim = measure("--all --only aim --last-shot");
+    ASSERT_EQ(aim.size(), 33u);
+    for (const std::string& m : aim) {
+        EXPECT_TRUE(holds(m, "hasSequence")) << m;
+        EXPECT_TRUE(holds(m, "sequenceWins")) << m;
+        EXPECT_TRUE(holds(m, "aimGoal")) << m;
+        EXPECT_NE(m.find("\"sequenceReturns\":0,"), std::string::npos) << m;
     }
 }
 
