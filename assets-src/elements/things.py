@@ -526,16 +526,19 @@ def draw_apple_tree(c, w, h, s):
         c.set_source(rgrad(bx * w - br * w * 0.3, by * h - br * w * 0.4, br * w * 1.3,
                            [(0, P.LEAF_LIGHT), (0.6, P.LEAF), (1, P.LEAF_DARK)]))
         c.fill()
+    # Small, dull fruit half hidden in the leaves: never the bright apple the owl throws, which
+    # must stand out when it flies across the tree.
+    fruit = P.mix(P.APPLE, P.LEAF_DARK, 0.3)
     for _ in range(9):
         a = rnd.uniform(0, 2 * math.pi)
         d = rnd.uniform(0.05, 0.33) * w
         ax, ay = w * 0.5 + math.cos(a) * d, h * 0.3 + math.sin(a) * d * 0.7
-        c.save()
-        c.translate(ax - 16 * 0.7, ay - 18 * 0.7)
-        c.scale(0.7, 0.7)
-        from creatures import draw_apple
-        draw_apple(c, 32, 32, {})
-        c.restore()
+        c.arc(ax, ay, 7, 0, 2 * math.pi)
+        set_col(c, fruit)
+        c.fill_preserve()
+        set_col(c, P.OUTLINE, 0.6)
+        c.set_line_width(1.6)
+        c.stroke()
 
 
 def draw_bush(c, w, h, s):

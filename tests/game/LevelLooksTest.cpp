@@ -1,13 +1,19 @@
 // The shipped levels as a player sees them: palisades and stone walls are set into the grass they
 // stand in and the roofs they hold up, so wherever one meets a piece of ground on screen it is
 // drawn behind it (its foot and top never show through the grass); the angle dial of a thrower
-// the player turns shows whole on screen. Measured on the pixels drawn.
+// the player turns shows whole on screen; the flying apple's red is nowhere in the decor apple
+// tree it crosses in many levels. Measured on the pixels drawn.
 #include <gtest/gtest.h>
 
 #include "LevelTestEnv.h"
 #include "content/WorldReader.h"
 #include "content/WorldTable.h"
 #include "tests/support/InkBounds.h"
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <map>
 
 namespace noctelle {
 namespace {
@@ -76,6 +82,49 @@ TEST_F(LevelLooksTest, EveryTurnableThrowersDialShowsWhole) {
         }
     }
     EXPECT_GE(dials, 2);
+}
+
+TEST_F(LevelLooksTest, TheDecorTreesFruitIsNotTheRedOfTheThrownApple) {
+    // Share of a picture's opaque pixels close to the thrown apple's most common bright red.
+    auto share = [](SDL_Surface* s, const SDL_Color& c) {
+        int near = 0, opaque = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                if (p[3] < 200) continue;
+                ++opaque;
+                near += std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b) < 60;
+            }
+        return opaque ? double(near) / opaque : 0.0;
+    };
+    const std::string dir = std::string(NOCTELLE_SOURCE_ASSETS) + "/FromEditor/XANU_LIVE/GFX/Elements/";
+    auto load = [](const std::string& file) {
+        SDL_Surface* read = IMG_Load(file.c_str());
+        SDL_Surface* rgba = read ? SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(read);
+        return rgba;
+    };
+    SDL_Surface* apple = load(dir + "pomme.png");
+    SDL_Surface* tree = load(dir + "decor_pommier.png");
+    ASSERT_TRUE(apple && tree) << IMG_GetError();
+    // The apple's red: its most common bright colour with red well above green and blue.
+    std::map<Uint32, int> reds;
+    for (int y = 0; y < apple->h; ++y)
+        for (int x = 0; x < apple->w; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(apple->pixels) + y * apple->pitch + x * 4;
+            if (p[3] > 200 && p[0] > 150 && p[0] > 2 * p[1] && p[0] > 2 * p[2])
+                ++reds[(p[0] << 16) | (p[1] << 8) | p[2]];
+        }
+    ASSERT_FALSE(reds.empty());
+    Uint32 best = 0;
+    int most = 0;
+    for (const auto& [rgb, n] : reds)
+        if (n > most) best = rgb, most = n;
+    const SDL_Color red{Uint8(best >> 16), Uint8(best >> 8), Uint8(best), 255};
+    EXPECT_GT(share(apple, red), 0.05) << "the apple is mostly that red";
+    EXPECT_LT(share(tree, red), 0.002) << "the tree holds the apple's red";
+    SDL_FreeSurface(apple);
+    SDL_FreeSurface(tree);
 }
 
 } // namespace
