@@ -210,8 +210,8 @@ def M01_07():
 
 def M01_08():
     L = w1(8, apples=4, stars=(4, 2, 1), reference_time=25,
-           description=("A wooden tower on a stone base, with a frog on every floor.",
-                        "Une tour de bois sur un socle de pierre, une grenouille à chaque étage."))
+           description=("A wooden tower on a stone base: a frog at the top and at the foot, a caterpillar between.",
+                        "Une tour de bois sur un socle de pierre : une grenouille en haut et en bas, une chenille entre les deux."))
     trees(L, 300, 1000)
     base = L.on("elem_dalle_pierre.xml", 700, GROUND)
     a, b, roof = hut(L, 700, base.top, beam_gap=120)
