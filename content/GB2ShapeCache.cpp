@@ -1,5 +1,6 @@
 #include "content/GB2ShapeCache.h"
 
+#include "content/BodySafety.h"
 #include "content/XmlDoc.h"
 #include "engine/FileUtils.h"
 #include "engine/PlistView.h"
@@ -16,7 +17,9 @@ constexpr float kMaxCoordinate = 1.0e5f;
 // Smallest polygon area kept, in square metres: well clear of where Box2D's own checks stop.
 constexpr float kMinArea = 10.f * b2_epsilon;
 
-bool finiteCoordinate(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+bool finiteCoordinate(float v) {
+    return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
+}
 
 // "{x, y}": two numbers in braces, x first. Anything unreadable gives 0 for that number.
 eng::Vec2 pointFromString(const std::string& text) {
@@ -40,7 +43,8 @@ double givenArea(const b2Vec2* ps, int n) {
     return 0.5 * a;
 }
 
-std::unique_ptr<FixtureDef> newRecord(const b2FixtureDef& base, int callback, std::unique_ptr<b2Shape> shape) {
+std::unique_ptr<FixtureDef> newRecord(const b2FixtureDef& base, int callback,
+                                      std::unique_ptr<b2Shape> shape) {
     auto rec = std::make_unique<FixtureDef>();
     rec->fixture = base;
     rec->shape = std::move(shape);
@@ -103,7 +107,8 @@ bool isValidPolygon(const b2Vec2* vertices, int count) {
     if (m < 3) return false;
 
     b2Vec2 hv[b2_maxPolygonVertices];
-    for (int i = 0; i < m; ++i) hv[i] = ps[hull[i]];
+    for (int i = 0; i < m; ++i)
+        hv[i] = ps[hull[i]];
     for (int i = 0; i < m; ++i) {
         b2Vec2 edge = hv[(i + 1) % m] - hv[i];
         if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon)) return false;
@@ -125,7 +130,8 @@ bool isValidPolygon(const b2Vec2* vertices, int count) {
 
 BodyDef::~BodyDef() {
     std::unique_ptr<FixtureDef> f = std::move(fixtures);
-    while (f) f = std::move(f->next);
+    while (f)
+        f = std::move(f->next);
 }
 
 GB2ShapeCache* GB2ShapeCache::sharedGB2ShapeCache() {
@@ -147,17 +153,21 @@ bool GB2ShapeCache::addShapesWithFile(const std::string& path) {
     ptmRatio_ = toFloat(metadata["ptm_ratio"].asDouble());
     const float ptm = ptmRatio_;
 
+    std::map<std::string, std::shared_ptr<BodyDef>>& fromFile = files_[path];
+    fromFile.clear();
     const eng::PlistView bodies = root["bodies"];
     if (!bodies.isDict()) return true;
     bodies.forEach([&](const std::string& name, const eng::PlistView& body) {
         if (!body.isDict()) return;
-        auto def = std::make_unique<BodyDef>();
+        auto def = std::make_shared<BodyDef>();
         def->anchorPoint = pointFromString(body["anchorpoint"].asString());
         FixtureDef* last = nullptr;
         auto append = [&](std::unique_ptr<FixtureDef> rec) {
             FixtureDef* raw = rec.get();
-            if (last) last->next = std::move(rec);
-            else def->fixtures = std::move(rec);
+            if (last)
+                last->next = std::move(rec);
+            else
+                def->fixtures = std::move(rec);
             last = raw;
         };
 
@@ -172,10 +182,12 @@ bool GB2ShapeCache::addShapesWithFile(const std::string& path) {
             base.restitution = toFloat(fx["restitution"].asDouble());
             base.isSensor = fx["isSensor"].asInt() != 0;
             const int callback = fx.has("userdataCbValue") ? fx["userdataCbValue"].asInt() : 0;
-            // A negative or unreadable density gives Box2D a negative mass, which it aborts on.
+            // A negative or unreadable density gives Box2D a negative mass, which it aborts on:
+            // such a fixture is skipped. A huge one, a negative friction or a restitution above
+            // 1 turn the world into NaN: they are brought into range.
             if (!std::isfinite(base.density) || base.density < 0.f) return;
-            if (!std::isfinite(base.friction)) base.friction = 0.f;
-            if (!std::isfinite(base.restitution)) base.restitution = 0.f;
+            const std::string note = makeMaterialSafe(base);
+            if (!note.empty()) def->notes.push_back(note);
 
             const std::string type = fx["fixture_type"].asString();
             if (type == "POLYGON") {
@@ -199,7 +211,8 @@ bool GB2ShapeCache::addShapesWithFile(const std::string& path) {
                 float radius = toFloat(circle["radius"].asDouble()) / ptm;
                 eng::Vec2 pos = pointFromString(circle["position"].asString());
                 float cx = pos.x / ptm, cy = pos.y / ptm;
-                if (!finiteCoordinate(radius) || !(radius > 0.f) || !finiteCoordinate(cx) || !finiteCoordinate(cy))
+                if (!finiteCoordinate(radius) || !(radius > 0.f) || !finiteCoordinate(cx) ||
+                    !finiteCoordinate(cy))
                     return;
                 auto shape = std::make_unique<b2CircleShape>();
                 shape->m_radius = radius;
@@ -207,28 +220,44 @@ bool GB2ShapeCache::addShapesWithFile(const std::string& path) {
                 append(newRecord(base, callback, std::move(shape)));
             }
         });
+        def->unsafe = bodyMassProblem(*def);
+        fromFile[name] = def;
         shapeObjects_[name] = std::move(def);
     });
     return true;
 }
 
-void GB2ShapeCache::addFixturesToBody(b2Body* body, const std::string& name) const {
-    if (!body || body->GetWorld()->IsLocked()) return;
-    const BodyDef* def = bodyDef(name);
-    if (!def) return;
-    for (const FixtureDef* f = def->fixtures.get(); f; f = f->next.get()) body->CreateFixture(&f->fixture);
+bool GB2ShapeCache::addFixturesToBody(b2Body* body, const std::string& name, const std::string& path) const {
+    if (!body || body->GetWorld()->IsLocked()) return false;
+    const BodyDef* def = bodyDef(name, path);
+    // Box2D asserts on a body whose mass or inertia it cannot make positive: such a record
+    // gives nothing at all.
+    if (!def || !def->unsafe.empty()) return false;
+    for (const FixtureDef* f = def->fixtures.get(); f; f = f->next.get())
+        body->CreateFixture(&f->fixture);
+    return true;
 }
 
-eng::Vec2 GB2ShapeCache::anchorPointForShape(const std::string& name) const {
-    const BodyDef* def = bodyDef(name);
+eng::Vec2 GB2ShapeCache::anchorPointForShape(const std::string& name, const std::string& path) const {
+    const BodyDef* def = bodyDef(name, path);
     return def ? def->anchorPoint : eng::Vec2(0.5f, 0.5f);
 }
 
-const BodyDef* GB2ShapeCache::bodyDef(const std::string& name) const {
+const BodyDef* GB2ShapeCache::bodyDef(const std::string& name, const std::string& path) const {
+    if (!path.empty()) {
+        auto file = files_.find(path);
+        if (file != files_.end()) {
+            auto own = file->second.find(name);
+            if (own != file->second.end()) return own->second.get();
+        }
+    }
     auto it = shapeObjects_.find(name);
     return it == shapeObjects_.end() ? nullptr : it->second.get();
 }
 
-void GB2ShapeCache::reset() { shapeObjects_.clear(); }
+void GB2ShapeCache::reset() {
+    shapeObjects_.clear();
+    files_.clear();
+}
 
 } // namespace noctelle

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace noctelle {
 
@@ -33,33 +34,49 @@ struct BodyDef {
 
     std::unique_ptr<FixtureDef> fixtures; // first record of the list
     eng::Vec2 anchorPoint;                // relative picture coordinates, 0 to 1
+    // What the reader changed to make the body safe (material values brought into range), one
+    // text per fixture entry; empty when nothing was.
+    std::vector<std::string> notes;
+    // Why no body can be given these fixtures (bodyMassProblem), "" when one can.
+    std::string unsafe;
 };
 
 class GB2ShapeCache {
-public:
+  public:
     static GB2ShapeCache* sharedGB2ShapeCache();
 
     // Reads a shape file (full path) and stores one record per body, replacing records of the
-    // same names. A polygon Box2D would refuse (fewer than 3 or more than 8 points, collinear,
-    // no area, concave, not finite) and a circle without a positive finite radius are skipped;
-    // the rest of the body is kept. False when the file is missing or not a property list.
+    // same names; the file's own records are also kept under its path. A polygon Box2D would
+    // refuse (fewer than 3 or more than 8 points, collinear, no area, concave, not finite) and a
+    // circle without a positive finite radius are skipped; the rest of the body is kept.
+    // Material values out of range are brought into it (BodyDef::notes); a body that cannot keep
+    // a positive mass and inertia is marked unsafe. False when the file is missing or not a
+    // property list.
     bool addShapesWithFile(const std::string& path);
+    // Whether the file at `path` was read (successfully) since the last reset.
+    bool hasFile(const std::string& path) const { return files_.count(path) != 0; }
     // Creates on `body`, in list order, one fixture per record of the named body (Box2D copies
-    // the shapes). Nothing for an unknown name, a null body or a world in the middle of a step.
-    void addFixturesToBody(b2Body* body, const std::string& name) const;
+    // the shapes); with `path`, the record that file gave wins over one of the same name from
+    // another file. Nothing, and false, for an unknown name, an unsafe record, a null body or
+    // a world in the middle of a step.
+    bool addFixturesToBody(b2Body* body, const std::string& name,
+                           const std::string& path = std::string()) const;
     // The record's anchor point; (0.5, 0.5), a sprite's usual anchor, for an unknown name.
-    eng::Vec2 anchorPointForShape(const std::string& name) const;
+    eng::Vec2 anchorPointForShape(const std::string& name, const std::string& path = std::string()) const;
     bool hasShape(const std::string& name) const { return shapeObjects_.count(name) != 0; }
-    // The record of a body, nullptr when none.
-    const BodyDef* bodyDef(const std::string& name) const;
+    // The record of a body, nullptr when none: the one the file at `path` gave when it gave
+    // one, else the one read last under that name.
+    const BodyDef* bodyDef(const std::string& name, const std::string& path = std::string()) const;
     // Pixels per metre of the last file read.
     float ptmRatio() const { return ptmRatio_; }
     // Deletes every record.
     void reset();
 
-private:
+  private:
     GB2ShapeCache() = default;
-    std::map<std::string, std::unique_ptr<BodyDef>> shapeObjects_;
+    std::map<std::string, std::shared_ptr<BodyDef>> shapeObjects_;
+    // path -> the records that file gave, by body name
+    std::map<std::string, std::map<std::string, std::shared_ptr<BodyDef>>> files_;
     float ptmRatio_ = 0.f;
 };
 

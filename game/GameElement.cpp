@@ -11,52 +11,21 @@
 namespace noctelle {
 
 GameElement::GameElement()
-    : GEType(-1),
-      GEInitAngle(0.f),
-      GEInitPosX(0.f),
-      GEInitPosY(0.f),
-      GEInitPosX2(0.f),
-      GEInitPosY2(0.f),
-      GEInitAngle2(0.f),
-      GECollisionType(-1),
-      GECollisionIndex(-1),
-      GEFixed(false),
-      GEMovable(false),
-      GEInitHitPoints(-1.f),
-      GECurrentDamagesPoints(0.f),
-      GETotalHitPoints(-1.f),
-      GEArmorPoints(-1.f),
-      GEHasNextStatus(false),
-      GESFXId(-1),
-      GEResetProjectile(false),
-      GEIsActivated(true),
-      GEPreContactLinearVelocity(0.f, 0.f),
-      GEContactMaxImpulse(0.f),
-      GEStartCollisionEffects(false),
-      GEUsePhysics(true),
-      GECollisionWithPlayer(true),
-      GELifeTime(0.f),
-      GELinearVelocityAtFirstContact(0.f, 0.f),
-      GELevelIndex(-1),
-      GEOutputIndex(-1),
-      GEIsDestroyed(false),
-      GEGoalPosReached(true),
-      GEMoveSpeedX(0.f),
-      GEMoveSpeedY(0.f),
-      GEGoalPos(kUnset, kUnset),
-      GERotateSpeed(0.f),
-      GEGoalAngle(kUnset),
-      GEHasBeenShot(false),
-      GECollisionsCount(0),
-      GEVisible(true),
-      GEMoveDelay(0.f),
-      GEIsAtInitialPos(true),
-      GEDestroyElem(false),
-      GEDestroyedOnNuisance(false),
-      GEProjParticleIndex(-1) {}
+    : GEType(-1), GEInitAngle(0.f), GEInitPosX(0.f), GEInitPosY(0.f), GEInitPosX2(0.f), GEInitPosY2(0.f),
+      GEInitAngle2(0.f), GECollisionType(-1), GECollisionIndex(-1), GEFixed(false), GEMovable(false),
+      GEInitHitPoints(-1.f), GECurrentDamagesPoints(0.f), GETotalHitPoints(-1.f), GEArmorPoints(-1.f),
+      GEHasNextStatus(false), GESFXId(-1), GEResetProjectile(false), GEIsActivated(true),
+      GEPreContactLinearVelocity(0.f, 0.f), GEContactMaxImpulse(0.f), GEStartCollisionEffects(false),
+      GEUsePhysics(true), GECollisionWithPlayer(true), GELifeTime(0.f),
+      GELinearVelocityAtFirstContact(0.f, 0.f), GELevelIndex(-1), GEOutputIndex(-1), GEIsDestroyed(false),
+      GEGoalPosReached(true), GEMoveSpeedX(0.f), GEMoveSpeedY(0.f), GEGoalPos(kUnset, kUnset),
+      GERotateSpeed(0.f), GEGoalAngle(kUnset), GEHasBeenShot(false), GECollisionsCount(0), GEVisible(true),
+      GEMoveDelay(0.f), GEIsAtInitialPos(true), GEDestroyElem(false), GEDestroyedOnNuisance(false),
+      GEProjParticleIndex(-1), GECatchCount(0), GEFlightTime(0.f) {}
 
 GameElement::~GameElement() {
-    for (auto& l : anims_) l.clear();
+    for (auto& l : anims_)
+        l.clear();
     allAnims_.clear();
     usedProjectiles_.clear();
     collidedElements_.clear();
@@ -99,7 +68,9 @@ eng::AffineTransform GameElement::nodeToParentTransform() const {
     return eng::AffineTransform::make(c, s, -s, c, x, y);
 }
 
-void GameElement::initThrowDatas() { GEThrowDatas = struct_throw(); }
+void GameElement::initThrowDatas() {
+    GEThrowDatas = struct_throw();
+}
 
 void GameElement::setNewAnimation(int type, const std::string& name) {
     if (type >= 1 && type <= 5) anims_[type - 1].push_back(name);

@@ -44,20 +44,20 @@ struct struct_throw {
     bool EditPower = false;
     float ThrowAngle = 90.f;
     float AngleDelta = 0.f;
-    float MinAngle = kUnset;   // upper radian limit (the file's negated degrees)
-    float MaxAngle = kUnset;   // lower radian limit
+    float MinAngle = kUnset; // upper radian limit (the file's negated degrees)
+    float MaxAngle = kUnset; // lower radian limit
     float Power = 4.f;
     float PowerDelta = 0.5f;
     float MinPower = 1.f;
     float MaxPower = 6.f;
-    float ThrowDelay = 0.f;    // seconds an accessory holds an apple
+    float ThrowDelay = 0.f; // seconds an accessory holds an apple
     bool KeepPower = false;
     bool KeepAngle = false;
     bool KeepPos = false;
 };
 
 class GameElement : public eng::Sprite {
-public:
+  public:
     // Autoreleased element showing `image` (a path below the resource root). A picture that
     // cannot be loaded leaves the sprite empty; the element is still made.
     static GameElement* createWithImage(const std::string& image);
@@ -118,8 +118,12 @@ public:
     NOCTELLE_PROPERTY(bool, GEDestroyElem)
     NOCTELLE_PROPERTY(bool, GEDestroyedOnNuisance)
     NOCTELLE_PROPERTY(int, GEProjParticleIndex)
+    // On an apple: how many times throwers and warps have caught it, and the seconds since its
+    // throw. Past their limits the apple is removed, so that a level always ends.
+    NOCTELLE_PROPERTY(int, GECatchCount)
+    NOCTELLE_PROPERTY(float, GEFlightTime)
 
-public:
+  public:
     // --- thrower record ------------------------------------------------------------------------
     // GEThrowDatas back to the record defaults.
     void initThrowDatas();
@@ -176,11 +180,11 @@ public:
     const std::vector<int>& usedProjectileIndexes() const { return usedProjectiles_; }
     const std::vector<int>& collidedElementIndexes() const { return collidedElements_; }
 
-protected:
+  protected:
     GameElement();
     ~GameElement() override;
 
-private:
+  private:
     b2Body* body_ = nullptr;
     std::vector<std::string> anims_[5]; // AnimWait .. AnimReserved
     std::vector<std::string> allAnims_;

@@ -94,8 +94,11 @@ class GameScene : public eng::Layer {
     // element loading
     // =========================================================================================
     // Builds one element from its element file, adds it to the element layer and to Elements.
-    // False, and nothing created, when the file cannot be read or holds no element.
+    // False, and nothing created, when the file cannot be read or holds no element, or when its
+    // body could not be made safe (said once on stderr, naming the file and the body).
     bool initNewElementWithXML(const std::string& file);
+    // Says on stderr, once per level and file, that an element of `file` is left out and why.
+    void reportLeftOut(const std::string& file, const std::string& why);
     // A decor picture from an element file, in the element layer; nullptr when unreadable.
     eng::Sprite* initNewDecorWithXML(const std::string& file);
     // Hit points of the file plus those of its "NextXML" chain (each file counted once).
@@ -112,6 +115,9 @@ class GameScene : public eng::Layer {
     void createNewProjectile();
     // GEVisible, the body's active state and the sprite's visibility together.
     void makeVisible(GameElement* element, bool visible);
+    // Takes the element at `index` out of the level being set up: hidden, inert, parked, no
+    // longer counted as a nuisance.
+    void leaveOut(int index);
     // One world step of dt (8 velocity, 3 position iterations), then bodies copied to sprites.
     void stepPhysics(float dt);
     // Linear impulse at the centre of mass of a dynamic body (waking it); nothing otherwise.
@@ -301,6 +307,8 @@ class GameScene : public eng::Layer {
     // registered under it last).
     std::map<std::string, ElementData> ElementFilesRead;
     std::map<std::string, std::string> AnimationsRegistered;
+    // Element files left out of this level (a body Box2D cannot be given), each said once.
+    std::map<std::string, std::string> ElementFilesLeftOut;
 
     std::string LevelName;
     float LevelHeight = -1.f;
@@ -330,6 +338,7 @@ class GameScene : public eng::Layer {
     bool ImpactElementsMoving = false;
     bool TimerRunning = false;
     float ElapsedTime = 0.f;
+    float EndWaitTime = 0.f; // seconds since LevelOver
     int Score = 0;
     int BonusCount = 0;        // bonuses present; nothing adds to it
     int BonusCaughtCount = 0;  // bonuses caught; nothing adds to it

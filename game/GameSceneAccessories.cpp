@@ -14,6 +14,19 @@ namespace noctelle {
 
 namespace {
 
+// Catches of one apple by throwers and warps before it is taken out of play: a warp that sends
+// an apple back into itself, or two that send it to each other, would hold the level for ever.
+constexpr int kMaxCatches = 24;
+
+// Counts a catch; false, with the apple removed as a failed throw, once it is one too many.
+bool mayCatch(GameScene* scene, GameElement* apple) {
+    apple->setGECatchCount(apple->getGECatchCount() + 1);
+    if (apple->getGECatchCount() <= kMaxCatches) return true;
+    apple->setGECollisionType(-1);
+    scene->destroyProjectileFail(apple->getTag());
+    return false;
+}
+
 // Stops the apple dead and takes it out of the world while an accessory holds it.
 void holdApple(GameElement* apple, const b2Vec2& at) {
     apple->setBusyThrowing(true);
@@ -64,6 +77,7 @@ void GameScene::startThrowEffect(GameElement* apple) {
         apple->setGECollisionType(-1);
         return;
     }
+    if (!mayCatch(this, apple)) return;
     t->addUsedProjectileIndex(apple->getTag());
     holdApple(apple, t->getGEThrowDatas().KeepPos ? bodyPosition(apple) : bodyPosition(t));
     runElementCollisionAnim(this, t);
@@ -81,6 +95,7 @@ void GameScene::startWarpEffect(GameElement* apple) {
         apple->setGECollisionType(-1);
         return;
     }
+    if (!mayCatch(this, apple)) return;
     holdApple(apple, bodyPosition(w));
     runElementCollisionAnim(this, w);
     int x = getElemWithLevelIndex(w->getGEOutputIndex());
@@ -97,6 +112,12 @@ void GameScene::startWarpEffect(GameElement* apple) {
 
 void GameScene::throwElem(eng::Node*, GameElement* apple) {
     if (!apple) return;
+    // Taken out of play while it was held: nothing is thrown.
+    if (!apple->getGEIsActivated()) {
+        apple->setBusyThrowing(false);
+        apple->setGECollisionType(-1);
+        return;
+    }
     int si = apple->getGECollisionIndex();
     GameElement* s = (si >= 0 && si < static_cast<int>(Elements.size())) ? Elements[si].get() : nullptr;
     if (!s) {

@@ -1,8 +1,15 @@
 // The element loader: builds a GameElement from an element file (picture, type, body kind,
 // hit points and armor, next element, animations, thrower parameters and power lamp) and adds
 // it to the level; the decor loader; the hit-point sum along a chain of element files.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "content/BodySafety.h"
 #include "content/ContentPaths.h"
 #include "content/ElementData.h"
+#include "content/GB2ShapeCache.h"
+#include "core/Singleton.h"
 #include "engine/Animation.h"
 #include "engine/AnimationCache.h"
 #include "engine/CallFunc.h"
@@ -31,13 +38,49 @@ void registerElementAnimation(const AnimData& a) {
     eng::AnimationCache::instance().addAnimation(anim, a.name());
 }
 
+// Why the body of an element of this kind cannot be built safely, "" when it can: its own shape
+// file is read (once) and the body of its name checked.
+std::string unsafeBody(const ElementData& data) {
+    const std::string name = data.GEPlistName();
+    const std::string path = eng::FileUtils::instance().fullPath(shapeFilePath(name));
+    GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
+    if (!shapes->hasFile(path)) shapes->addShapesWithFile(path);
+    const BodyDef* def = shapes->bodyDef(name, path);
+    if (!def || def->unsafe.empty()) return "";
+    return "body \"" + name + "\" of " + shapeFilePath(name) + ": " + def->unsafe;
+}
+
+// A thrower's power within its limits, the limits and the hold within what play can take.
+void makeThrowSafe(struct_throw& t) {
+    auto within = [](float v, float lo, float hi) {
+        return std::isfinite(v) ? std::min(std::max(v, lo), hi) : lo;
+    };
+    t.MinPower = within(t.MinPower, 0.f, kMaxThrowPower);
+    t.MaxPower = within(t.MaxPower, t.MinPower, kMaxThrowPower);
+    t.Power = within(t.Power, t.MinPower, t.MaxPower);
+    t.ThrowDelay = within(t.ThrowDelay, 0.f, kMaxThrowDelay);
+}
+
 } // namespace
 
+void GameScene::reportLeftOut(const std::string& file, const std::string& why) {
+    if (ElementFilesLeftOut.count(file)) return;
+    ElementFilesLeftOut[file] = why;
+    const std::string level = Singleton::getInstance()->getLevelXML();
+    std::fprintf(stderr, "noctelle: %s: element %s left out: %s\n", level.c_str(), file.c_str(), why.c_str());
+}
+
 bool GameScene::initNewElementWithXML(const std::string& file) {
+    if (ElementFilesLeftOut.count(file)) return false;
     auto known = ElementFilesRead.find(file);
     if (known == ElementFilesRead.end()) {
         ElementData read;
         if (!readElementData(file, read)) return false;
+        const std::string unsafe = unsafeBody(read);
+        if (!unsafe.empty()) {
+            reportLeftOut(file, unsafe);
+            return false;
+        }
         known = ElementFilesRead.emplace(file, std::move(read)).first;
     }
     const ElementData& data = known->second;
@@ -82,8 +125,9 @@ bool GameScene::initNewElementWithXML(const std::string& file) {
     // A nuisance that appears during play starts its idle loop after a short random pause.
     if (SimulationRunning && data.Type == GETypeNuisance) {
         float wait = 1.f + static_cast<float>(eng::random32() % 30) / 10.f;
-        el->runAction(eng::Sequence::create(
-            {eng::DelayTime::create(wait), eng::CallFunc::create([this, el] { runElementWaitAnim(el, el); })}));
+        el->runAction(eng::Sequence::create({eng::DelayTime::create(wait), eng::CallFunc::create([this, el] {
+                                                 runElementWaitAnim(el, el);
+                                             })}));
     }
 
     if (data.HitPointsTaken) el->setGETotalHitPoints(data.TotalHitPoints);
@@ -91,6 +135,7 @@ bool GameScene::initNewElementWithXML(const std::string& file) {
     if (data.HasAccessoryDatas) {
         struct_throw t = el->getGEThrowDatas();
         data.accessory.applyTo(t);
+        makeThrowSafe(t);
         el->setGEThrowDatas(t);
 
         if (t.EditPower && data.Type == GETypeThrower) {
@@ -127,6 +172,8 @@ eng::Sprite* GameScene::initNewDecorWithXML(const std::string& file) {
     return s;
 }
 
-float GameScene::getTotalHitPoints(const std::string& file) { return noctelle::getTotalHitPoints(file); }
+float GameScene::getTotalHitPoints(const std::string& file) {
+    return noctelle::getTotalHitPoints(file);
+}
 
 } // namespace noctelle

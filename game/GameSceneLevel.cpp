@@ -3,7 +3,9 @@
 // the parallax ratios, then hands over to physics, the owl, a restart's accessories and the
 // tutorial.
 #include <cmath>
+#include <cstdio>
 
+#include "content/BodySafety.h"
 #include "content/ContentPaths.h"
 #include "content/LevelData.h"
 #include "content/XmlDoc.h"
@@ -26,7 +28,8 @@ float parallax(float background, float level, float view) {
 
 } // namespace
 
-std::string GameScene::replaceString(const std::string& text, const std::string& from, const std::string& to) {
+std::string GameScene::replaceString(const std::string& text, const std::string& from,
+                                     const std::string& to) {
     // Searching on after the inserted text: a replacement that holds what it replaces must not
     // be replaced again for ever.
     return noctelle::replaceString(text, from, to);
@@ -37,7 +40,8 @@ void GameScene::readLevelXML() {
     LevelData level;
     if (!readLevelData(state->getLevelXML(), level)) return;
 
-    for (int i = 0; i < 3; ++i) StarThresholds[i] = level.StarThresholds[i];
+    for (int i = 0; i < 3; ++i)
+        StarThresholds[i] = level.StarThresholds[i];
     ReferenceTime = level.ReferenceTime;
     LevelTutorial = level.Tutorial;
 
@@ -48,6 +52,15 @@ void GameScene::readLevelXML() {
             decor->setPosition(eng::Vec2(e.PosX, e.PosY));
             ElementLayer->reorderChild(decor, e.PosZ);
             decor->setRotation(e.AngleDegrees);
+            continue;
+        }
+        // Box2D computes nothing sound that far out, and a platform would travel there.
+        if (!inWorldBounds(e.PosX, e.PosY) || !inWorldBounds(e.PosX2, e.PosY2)) {
+            std::fprintf(stderr,
+                         "noctelle: %s: element %s left out: placed at (%g, %g), beyond the world's bounds\n",
+                         state->getLevelXML().c_str(), e.ElemXML.c_str(),
+                         static_cast<double>(inWorldBounds(e.PosX, e.PosY) ? e.PosX2 : e.PosX),
+                         static_cast<double>(inWorldBounds(e.PosX, e.PosY) ? e.PosY2 : e.PosY));
             continue;
         }
         if (!initNewElementWithXML(e.ElemXML)) continue;
@@ -79,7 +92,8 @@ void GameScene::readLevelXML() {
     LevelName = level.Name;
 
     // Background: its left edge on the HUD strip's edge, its bottom on y = 0.
-    eng::Sprite* bg = eng::Sprite::create(eng::FileUtils::instance().fullPath(backgroundPath(level.Background)));
+    eng::Sprite* bg =
+        eng::Sprite::create(eng::FileUtils::instance().fullPath(backgroundPath(level.Background)));
     if (!bg) bg = eng::Sprite::create();
     BackgroundSprite = bg;
     WorldRoot->addChild(bg, -5);

@@ -1,14 +1,20 @@
 // The level's physics: the Box2D world with the level's gravity, one body per element built
 // from its shape file, the angle clamp of accessories, the apple placed beside the owl, showing
 // and hiding elements with their bodies, the world step with the body-to-sprite copy, impulses.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
 
 #include "content/ContentPaths.h"
 #include "content/GB2ShapeCache.h"
+#include "core/Singleton.h"
 #include "engine/FileUtils.h"
 #include "game/GEContactListener.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
+#include "game/SimEffects.h"
 
 namespace noctelle {
 
@@ -18,6 +24,40 @@ namespace {
 // (a level is a few thousand pixels wide, gravity a few metres per second squared).
 constexpr float kMaxBodyCoordinate = 1.0e5f; // metres
 constexpr float kMaxGravity = 1.0e3f;        // m/s^2
+
+// A moving body placed inside more than this many others is left out: a pile of bodies all in
+// one place makes every world step test each against each, for no play at all (a crate in a
+// tidy stack touches at most eight neighbours).
+constexpr int kMaxOverlappingBodies = 8;
+
+// How many other moving bodies `body` overlaps where it stands (up to one past the limit).
+int overlappingMovingBodies(b2World* world, b2Body* body) {
+    struct Query : b2QueryCallback {
+        b2Body* self = nullptr;
+        std::set<b2Body*> found;
+        bool ReportFixture(b2Fixture* other) override {
+            b2Body* b = other->GetBody();
+            if (b == self || b->GetType() != b2_dynamicBody || other->IsSensor() || found.count(b))
+                return true;
+            for (b2Fixture* f = self->GetFixtureList(); f; f = f->GetNext()) {
+                if (f->IsSensor()) continue;
+                if (b2TestOverlap(f->GetShape(), 0, other->GetShape(), 0, self->GetTransform(),
+                                  b->GetTransform())) {
+                    found.insert(b);
+                    break;
+                }
+            }
+            return found.size() <= static_cast<size_t>(kMaxOverlappingBodies);
+        }
+    } q;
+    q.self = body;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor()) continue;
+        world->QueryAABB(&q, f->GetAABB(0));
+        if (q.found.size() > static_cast<size_t>(kMaxOverlappingBodies)) break;
+    }
+    return static_cast<int>(q.found.size());
+}
 
 float bounded(float v, float limit) {
     if (!std::isfinite(v)) return 0.f;
@@ -35,7 +75,23 @@ void GameScene::initLevelPhysics() {
     PhysicsWorld->SetAllowSleeping(false);
     PhysicsWorld->SetContinuousPhysics(true);
     // The count is read again each pass, though nothing is added here.
-    for (size_t i = 0; i < Elements.size(); ++i) initElementPhysics(Elements[i]);
+    std::map<std::string, int> piled; // body name -> elements left out of a pile
+    for (size_t i = 0; i < Elements.size(); ++i) {
+        GameElement* e = Elements[i];
+        initElementPhysics(e);
+        b2Body* body = e ? e->getBody() : nullptr;
+        if (!body || body->GetType() != b2_dynamicBody || e->getGEType() == GETypePlayer) continue;
+        if (overlappingMovingBodies(PhysicsWorld.get(), body) > kMaxOverlappingBodies) {
+            leaveOut(static_cast<int>(i));
+            ++piled[e->getGEPlistName()];
+        }
+    }
+    for (const auto& p : piled)
+        std::fprintf(
+            stderr,
+            "noctelle: %s: %d element(s) %s left out: each lies inside more than %d other moving bodies\n",
+            Singleton::getInstance()->getLevelXML().c_str(), p.second, p.first.c_str(),
+            kMaxOverlappingBodies);
     ContactListener = std::make_unique<GEContactListener>();
     PhysicsWorld->SetContactListener(ContactListener.get());
 }
@@ -65,9 +121,11 @@ void GameScene::initElementPhysics(GameElement* element) {
     const std::string name = element->getGEPlistName();
     GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
     // Shape files never change while the game runs: one read serves every element of a kind.
-    if (!shapes->hasShape(name)) shapes->addShapesWithFile(eng::FileUtils::instance().fullPath(shapeFilePath(name)));
-    shapes->addFixturesToBody(body, name);
-    element->setAnchorPoint(shapes->anchorPointForShape(name));
+    // The element's own file gives its body, whatever other files say under the same name.
+    const std::string file = eng::FileUtils::instance().fullPath(shapeFilePath(name));
+    if (!shapes->hasFile(file)) shapes->addShapesWithFile(file);
+    shapes->addFixturesToBody(body, name, file);
+    element->setAnchorPoint(shapes->anchorPointForShape(name, file));
 
     // An accessory placed outside its limits starts at the nearer limit (MinAngle is the upper
     // radian limit, MaxAngle the lower one); one placed at 0 keeps 0.
@@ -87,13 +145,19 @@ void GameScene::initElementPhysics(GameElement* element) {
 
 void GameScene::createNewProjectile() {
     if (ProjectileReady || ShotsUsed == ProjectileCount || PlayerIndex == -1) return;
-    if (!initNewElementWithXML("elem_pomme.xml")) return;
+    if (!initNewElementWithXML("elem_pomme.xml")) {
+        // No apple can be made: the level has none left, and ends once the thrown ones are done.
+        ProjectileCount = ShotsUsed;
+        updateProjectileCountLabel();
+        return;
+    }
     ProjectileIndex = static_cast<int>(Elements.size()) - 1;
     GameElement* apple = Elements[ProjectileIndex];
     GameElement* owl = Elements[PlayerIndex];
 
     const float ox = owl->getGEInitPosX(), oy = owl->getGEInitPosY();
-    const eng::Vec2 rest = ProjectileRight ? eng::Vec2(ox + 20.f, oy - 30.f) : eng::Vec2(ox - 50.f, oy - 30.f);
+    const eng::Vec2 rest =
+        ProjectileRight ? eng::Vec2(ox + 20.f, oy - 30.f) : eng::Vec2(ox - 50.f, oy - 30.f);
     apple->setPosition(rest);
     apple->setGEInitPosX(rest.x);
     apple->setGEInitPosY(rest.y);
@@ -106,6 +170,20 @@ void GameScene::createNewProjectile() {
     ProjectileReady = true;
     if (OffScreenMarker) OffScreenMarker->setPosition(eng::Vec2(kUnset, kUnset));
     runElementSparkAnim(apple, apple);
+}
+
+void GameScene::leaveOut(int index) {
+    GameElement* e = Elements[index];
+    NuisanceIndexes.erase(std::remove(NuisanceIndexes.begin(), NuisanceIndexes.end(), index),
+                          NuisanceIndexes.end());
+    e->setGEIsActivated(false);
+    e->setGEIsDestroyed(true);
+    e->setVisible(false);
+    e->setGEVisible(false);
+    if (b2Body* body = e->getBody()) {
+        sim::makeInert(body);
+        sim::park(body);
+    }
 }
 
 void GameScene::makeVisible(GameElement* element, bool visible) {

@@ -18,6 +18,15 @@ namespace {
 constexpr float kPlayRight = 1136.f;
 constexpr float kScreenTop = 640.f;
 constexpr float kMarkerHeight = 570.f;
+// A level always ends: an apple still in play this long after its throw (bouncing for ever,
+// held again and again) is taken out, and once play is over the end starts after this long
+// even if something still moves.
+constexpr float kMaxFlightSeconds = 30.f;
+constexpr float kMaxEndWaitSeconds = 15.f;
+
+bool finite(const eng::Vec2& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 bool isStill(const b2Body* b) {
     return b && b->GetLinearVelocity().x == 0.f && b->GetLinearVelocity().y == 0.f;
@@ -89,6 +98,10 @@ void GameScene::update(float dt) {
                     ++liveApples;
                     updateProjectileCollisionStatus(e.get());
                     updateElementLifeTime(e.get(), dt);
+                    if (e->getGEHasBeenShot()) {
+                        e->setGEFlightTime(e->getGEFlightTime() + dt);
+                        if (e->getGEFlightTime() > kMaxFlightSeconds) destroyProjectileFail(index);
+                    }
                     // Only a thrown apple can leave the level: the one waiting beside the owl
                     // stays put whatever the view shows.
                     if (e->getGEHasBeenShot() && isElemOutOfBounds(p)) destroyElem(index);
@@ -100,6 +113,13 @@ void GameScene::update(float dt) {
             }
             if (!e->getGEIsActivated() && apple && e->getGEIsDestroyed() && body && !sim::isParked(body))
                 sim::park(body);
+            // A body the world could not keep finite plays no more.
+            if (body && body->GetType() != b2_staticBody && !finite(p)) {
+                destroyElem(index);
+                sim::makeInert(body);
+                sim::park(body);
+                p = sim::bodyPixels(e.get());
+            }
             if (apple) updateParticles(e.get());
             // What cannot move cannot fall out of the level.
             if (body && body->GetType() == b2_dynamicBody && isElemUnderMinLimit(p) && !sim::isParked(body)) {
@@ -121,8 +141,11 @@ void GameScene::update(float dt) {
             MobileSoundId = -1;
         }
 
-        if (LevelOver && !ImpactElementsMoving && !moved) {
+        if (LevelOver) EndWaitTime += dt;
+        const bool waitedTooLong = LevelOver && EndWaitTime > kMaxEndWaitSeconds;
+        if (LevelOver && ((!ImpactElementsMoving && !moved) || waitedTooLong)) {
             checkNuisanceStatus();
+            if (waitedTooLong) EndReady = true;
             if (EndReady) {
                 SimulationRunning = false;
                 HudButtonsHidden = true;

@@ -2,6 +2,7 @@
 // readers, and every name inside followed to the file it names.
 #include "tools/LabCheck.h"
 
+#include "content/BodySafety.h"
 #include "content/ContentPaths.h"
 #include "content/ElementData.h"
 #include "content/GB2ShapeCache.h"
@@ -30,9 +31,15 @@ namespace {
 const char* const kLanguages[2] = {"en", "fr"};
 const char* const kWorldsList = "Final_Worlds_List.xml";
 
-std::string stringsFile(int lang) { return std::string("locale/") + kLanguages[lang] + "/localizable.strings"; }
-std::string debugWorldsList() { return std::string(kContentGroup) + "/XMLDatas/Worlds/Game_Worlds_List.xml"; }
-std::string elementListFile() { return std::string(kContentGroup) + "/XMLDatas/Elements/all_elem_list.txt"; }
+std::string stringsFile(int lang) {
+    return std::string("locale/") + kLanguages[lang] + "/localizable.strings";
+}
+std::string debugWorldsList() {
+    return std::string(kContentGroup) + "/XMLDatas/Worlds/Game_Worlds_List.xml";
+}
+std::string elementListFile() {
+    return std::string(kContentGroup) + "/XMLDatas/Elements/all_elem_list.txt";
+}
 std::string helpPicture(const std::string& levelName) {
     return std::string(kContentGroup) + "/GFX/Tutorials/" + levelName + ".png";
 }
@@ -50,7 +57,8 @@ std::string conversions(const std::string& text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '%') continue;
         size_t j = i + 1;
-        while (j < text.size() && std::strchr("-+ #0123456789.", text[j])) ++j;
+        while (j < text.size() && std::strchr("-+ #0123456789.", text[j]))
+            ++j;
         if (j >= text.size()) break;
         if (text[j] != '%') out += text[j];
         i = j;
@@ -64,15 +72,27 @@ int outlinesInShapeFile(const eng::PlistValue& body) {
     int n = 0;
     for (const eng::PlistValue& fx : body["fixtures"].array()) {
         std::string type = fx["fixture_type"].asString();
-        if (type == "POLYGON") n += static_cast<int>(fx["polygons"].array().size());
-        else if (type == "CIRCLE") n += 1;
+        if (type == "POLYGON")
+            n += static_cast<int>(fx["polygons"].array().size());
+        else if (type == "CIRCLE")
+            n += 1;
     }
     return n;
 }
 
+// More moving bodies than the game keeps in one place (the first and eight inside it).
+constexpr int kPileReported = 10;
+
+std::string number(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", static_cast<double>(v));
+    return b;
+}
+
 int fixturesInCache(const BodyDef* def) {
     int n = 0;
-    for (const FixtureDef* f = def ? def->fixtures.get() : nullptr; f; f = f->next.get()) ++n;
+    for (const FixtureDef* f = def ? def->fixtures.get() : nullptr; f; f = f->next.get())
+        ++n;
     return n;
 }
 
@@ -110,9 +130,11 @@ void LabCheck::checkStrings() {
         for (const auto& kv : texts_[lang]) {
             auto it = other.find(kv.first);
             if (it == other.end()) {
-                report(stringsFile(1 - lang), "no text for \"" + kv.first + "\" (" + stringsFile(lang) + " has one)");
+                report(stringsFile(1 - lang),
+                       "no text for \"" + kv.first + "\" (" + stringsFile(lang) + " has one)");
             } else if (lang == 0 && conversions(kv.second) != conversions(it->second)) {
-                report(stringsFile(1), "\"" + kv.first + "\" takes other arguments than in " + stringsFile(0));
+                report(stringsFile(1),
+                       "\"" + kv.first + "\" takes other arguments than in " + stringsFile(0));
             }
         }
     }
@@ -149,7 +171,8 @@ bool LabCheck::checkPicture(const std::string& file, const std::string& picture,
         }
     }
     if (known == pictures_.end()) {
-        report(file, "picture " + picture + (eng::FileUtils::instance().exists(picture) ? " cannot be loaded" : " is missing"));
+        report(file, "picture " + picture +
+                         (eng::FileUtils::instance().exists(picture) ? " cannot be loaded" : " is missing"));
         return false;
     }
     if (width) *width = known->second.first;
@@ -196,8 +219,10 @@ std::vector<std::string> LabCheck::checkWorldsList(const std::string& listFile, 
             continue;
         }
         std::string title = xpathString(doc, "//World/Name/text()");
-        if (title.empty()) report(path, "no \"Name\": the level browser titles it with its number");
-        else hasText(path, title, "world title");
+        if (title.empty())
+            report(path, "no \"Name\": the level browser titles it with its number");
+        else
+            hasText(path, title, "world title");
         if (world->getLevelsCount() == 0) report(path, "lists no level");
         for (const std::string& level : world->levels()) {
             if (level.empty()) {
@@ -237,21 +262,25 @@ void LabCheck::checkLevel(const std::string& levelFile) {
     }
     LevelData level;
     pugi::xml_document doc;
-    if (!parseLevelData(bytes.data(), bytes.size(), level) || !parseXmlBuffer(doc, bytes.data(), bytes.size())) {
+    if (!parseLevelData(bytes.data(), bytes.size(), level) ||
+        !parseXmlBuffer(doc, bytes.data(), bytes.size())) {
         report(path, "not a level file (no \"Level\")");
         return;
     }
     // The level browser shows the file's version and the description below its name.
     if (static_cast<int>(readDecimal(xpathString(doc, "//Level/Version/text()"))) <= 0)
         report(path, "no \"Version\" (the level browser shows V 0)");
-    hasText(path, levelFile.substr(0, levelFile.size() >= 4 ? levelFile.size() - 4 : 0) + "_desc", "description");
+    hasText(path, levelFile.substr(0, levelFile.size() >= 4 ? levelFile.size() - 4 : 0) + "_desc",
+            "description");
     if (level.Name.empty()) report(path, "no level \"Name\"");
     if (xpathString(doc, "//Level/ReferenceTime/text()").empty())
         report(path, "no \"ReferenceTime\": the time bonus falls back to 120 s");
     if (level.Width < 1024.f || level.Height < 640.f)
         report(path, "Width and Height must be given and at least 1024 x 640, the play area");
-    if (level.Background.empty()) report(path, "no \"Background\"");
-    else checkPicture(path, backgroundPath(level.Background));
+    if (level.Background.empty())
+        report(path, "no \"Background\"");
+    else
+        checkPicture(path, backgroundPath(level.Background));
     if (level.ProjectileCount < 1) report(path, "no apple to throw (ProjectileCount below 1)");
     const int* s = level.StarThresholds;
     if (!(s[2] >= 1 && s[2] <= s[1] && s[1] <= s[0]))
@@ -259,12 +288,14 @@ void LabCheck::checkLevel(const std::string& levelFile) {
     if (level.Tutorial < 0 || level.Tutorial > 3) report(path, "\"Tutorial\" is a panel place, 0 to 3");
     if (level.Tutorial != 0) {
         hasText(path, "tuto_" + level.Name, "help panel text");
-        if (eng::FileUtils::instance().exists(helpPicture(level.Name))) checkPicture(path, helpPicture(level.Name));
+        if (eng::FileUtils::instance().exists(helpPicture(level.Name)))
+            checkPicture(path, helpPicture(level.Name));
     }
 
     int owls = 0, nuisances = 0;
-    std::map<int, int> indexes; // ElemIndex -> element type
-    std::vector<std::pair<int, int>> outputs; // (Output, type of the element that has it)
+    std::map<int, int> indexes;                      // ElemIndex -> element type
+    std::map<std::pair<float, float>, int> movingAt; // moving elements placed at each point
+    std::vector<std::pair<int, int>> outputs;        // (Output, type of the element that has it)
     const LevelElemData* owl = nullptr;
     for (const LevelElemData& e : level.elements) {
         if (e.ElemXML.empty()) {
@@ -272,6 +303,10 @@ void LabCheck::checkLevel(const std::string& levelFile) {
             continue;
         }
         const float x = e.PosX - kHudStripWidth;
+        if (!inWorldBounds(e.PosX, e.PosY) || !inWorldBounds(e.PosX2, e.PosY2)) {
+            report(path, e.ElemXML + " placed beyond the world's bounds: the game leaves it out");
+            continue;
+        }
         if (x < 0.f || x > level.Width || e.PosY < 0.f || e.PosY > level.Height)
             report(path, e.ElemXML + " placed outside the level at (" + std::to_string(int(x)) + ", " +
                              std::to_string(int(e.PosY)) + ")");
@@ -289,10 +324,18 @@ void LabCheck::checkLevel(const std::string& levelFile) {
         if (data.isNuisance()) ++nuisances;
         if (e.ElemIndex != -1 && !indexes.emplace(e.ElemIndex, data.Type).second)
             report(path, "ElemIndex " + std::to_string(e.ElemIndex) + " given to two elements");
-        if (e.Output != -1) outputs.emplace_back(e.Output, data.Type);
-        else if (data.Type == 9) report(path, "a switch (" + e.ElemXML + ") without \"Output\" drives nothing");
+        if (e.Output != -1)
+            outputs.emplace_back(e.Output, data.Type);
+        else if (data.Type == 9)
+            report(path, "a switch (" + e.ElemXML + ") without \"Output\" drives nothing");
         if (data.Type == 8 && e.MoveDelay <= 0.f)
             report(path, "moving platform " + e.ElemXML + " needs a positive \"MoveDelay\"");
+        if (data.Type == 7 && e.Output != -1 && e.Output == e.ElemIndex)
+            report(path, "warp " + e.ElemXML + " sends apples into itself (Output is its own ElemIndex)");
+        if (!data.Fixed && ++movingAt[{e.PosX, e.PosY}] == kPileReported)
+            report(path, std::to_string(kPileReported) + " or more moving elements placed at (" +
+                             std::to_string(int(x)) + ", " + std::to_string(int(e.PosY)) +
+                             "): the game keeps those it can stack and leaves the rest out");
     }
     for (const auto& o : outputs) {
         auto target = indexes.find(o.first);
@@ -325,12 +368,16 @@ bool LabCheck::checkElement(const std::string& file, bool decor, const std::stri
         readable = readElementData(file, data);
         elementsChecked_[file] = readable;
         if (readable) {
-            if (data.Image.empty()) report(path, "no \"Image\"");
-            else checkPicture(path, data.imagePath());
+            if (data.Image.empty())
+                report(path, "no \"Image\"");
+            else
+                checkPicture(path, data.imagePath());
             checkAnimations(path, data);
             if (data.UseNextElem) {
-                if (data.NextXML.empty()) report(path, "\"UseNextElem\" without \"NextXML\"");
-                else checkElement(data.NextXML, false, path);
+                if (data.NextXML.empty())
+                    report(path, "\"UseNextElem\" without \"NextXML\"");
+                else
+                    checkElement(data.NextXML, false, path);
             }
             const AccessoryData& a = data.accessory;
             if (data.HasAccessoryDatas && a.EditAngle &&
@@ -341,10 +388,25 @@ bool LabCheck::checkElement(const std::string& file, bool decor, const std::stri
                 report(path, "a thrower the player tunes needs a positive PowerDelta");
             if (data.HasAccessoryDatas && a.MinPower != -1.f && a.MaxPower != -1.f && a.MinPower > a.MaxPower)
                 report(path, "MinPower above MaxPower");
+            if (data.HasAccessoryDatas) {
+                // What play can take: the game holds a thrower to these.
+                const float lo = a.MinPower != -1.f ? a.MinPower : 1.f,
+                            hi = a.MaxPower != -1.f ? a.MaxPower : 6.f;
+                if (a.Power != -1.f && (a.Power < lo || a.Power > hi))
+                    report(path, "Power " + number(a.Power) + " outside the thrower's limits " + number(lo) +
+                                     " to " + number(hi) + " (the game uses the nearer limit)");
+                if (lo < 0.f || hi > kMaxThrowPower)
+                    report(path, "power limits beyond 0 to " + number(kMaxThrowPower));
+                if (a.ThrowDelay < 0.f || a.ThrowDelay > kMaxThrowDelay)
+                    report(path, "ThrowDelay " + number(a.ThrowDelay) + " s outside 0 to " +
+                                     number(kMaxThrowDelay));
+            }
         }
     }
     if (!readable) {
-        report(usedBy, "element file " + path + (eng::FileUtils::instance().exists(path) ? " is broken (no \"Elem\")" : " is missing"));
+        report(usedBy,
+               "element file " + path +
+                   (eng::FileUtils::instance().exists(path) ? " is broken (no \"Elem\")" : " is missing"));
         return false;
     }
     if (!decor && bodiesChecked_.insert(file).second) checkElementBody(path, data);
@@ -360,7 +422,8 @@ void LabCheck::checkElementBody(const std::string& file, const ElementData& data
     }
     GB2ShapeCache* cache = GB2ShapeCache::sharedGB2ShapeCache();
     cache->reset();
-    if (!cache->addShapesWithFile(eng::FileUtils::instance().fullPath(shapes))) {
+    const std::string full = eng::FileUtils::instance().fullPath(shapes);
+    if (!cache->addShapesWithFile(full)) {
         report(shapes, "not a shape file");
         return;
     }
@@ -368,10 +431,17 @@ void LabCheck::checkElementBody(const std::string& file, const ElementData& data
         report(shapes, "holds no body named \"" + name + "\" (the element's picture name)");
         return;
     }
+    const BodyDef* def = cache->bodyDef(name, full);
+    if (!def->unsafe.empty())
+        report(shapes, "body \"" + name + "\" cannot be built: " + def->unsafe + "; " + file +
+                           " is left out of every level");
+    for (const std::string& note : def->notes)
+        report(shapes, "body \"" + name + "\": material out of range (" + note + " by the game)");
     const eng::PlistValue plist = eng::readPlistFile(shapes);
     int written = outlinesInShapeFile(plist["bodies"][name]);
-    int kept = fixturesInCache(cache->bodyDef(name));
-    if (kept == 0) report(shapes, "body \"" + name + "\" has no usable outline");
+    int kept = fixturesInCache(def);
+    if (kept == 0)
+        report(shapes, "body \"" + name + "\" has no usable outline");
     else if (kept < written)
         report(shapes, "body \"" + name + "\": " + std::to_string(written - kept) +
                            " outline(s) refused (more than 8 points, concave, flat or not finite)");
@@ -386,7 +456,8 @@ void LabCheck::checkAnimations(const std::string& file, const ElementData& data)
             continue;
         }
         if (anim.AnimType < -1 || anim.AnimType == 0 || anim.AnimType > 5)
-            report(file, "animation " + anim.name() + " has type " + std::to_string(anim.AnimType) + " (1 to 5, or -1)");
+            report(file, "animation " + anim.name() + " has type " + std::to_string(anim.AnimType) +
+                             " (1 to 5, or -1)");
         const std::string sheet = anim.sheetPath();
         if (!eng::FileUtils::instance().exists(sheet)) {
             report(file, "sprite sheet " + sheet + " is missing");
@@ -409,7 +480,8 @@ void LabCheck::checkAnimations(const std::string& file, const ElementData& data)
             float w = f->isRotated() ? r.size.height : r.size.width;
             float h = f->isRotated() ? r.size.width : r.size.height;
             eng::Texture* t = f->texture();
-            if (t && (r.origin.x < 0 || r.origin.y < 0 || r.origin.x + w > t->width() || r.origin.y + h > t->height()))
+            if (t && (r.origin.x < 0 || r.origin.y < 0 || r.origin.x + w > t->width() ||
+                      r.origin.y + h > t->height()))
                 report(sheet, "frame \"" + frame + "\" reaches outside its texture");
         }
         frames.removeSpriteFrames();
@@ -447,11 +519,14 @@ void LabCheck::run() {
     std::vector<std::string> shipped = checkWorldsList(kWorldsList, true);
     std::vector<std::string> debug = checkWorldsList(debugWorldsList(), false);
     WorldTable::sharedWorldTable()->emptyWorldTable();
-    for (const std::string& level : shipped) checkLevel(level);
-    for (const std::string& level : debug) checkLevel(level);
+    for (const std::string& level : shipped)
+        checkLevel(level);
+    for (const std::string& level : debug)
+        checkLevel(level);
     // The apple of every level and the three tutorial levels are read by name.
     checkElement("elem_pomme.xml", false, kWorldsList);
-    for (const char* tutorial : {"M00_01.xml", "M00_03.xml", "M00_02.xml"}) checkLevel(tutorial);
+    for (const char* tutorial : {"M00_01.xml", "M00_03.xml", "M00_02.xml"})
+        checkLevel(tutorial);
     checkElementList();
     eng::AutoreleasePool::instance().drain();
 }
@@ -471,7 +546,8 @@ int runLabCheck(const std::vector<std::string>& args, std::ostream& out, std::os
                 << "usage: noctelle-lab check " << kLabCheckUsage << "\n"
                 << "Reads every worlds list, world, level, element, shape, sheet and strings file of the\n"
                 << "assets folder (default: the source tree's) as the game would, follows every name they\n"
-                << "hold, and prints each problem as \"file: problem\". Exit code 0 when clean, 1 when not.\n";
+                << "hold, and prints each problem as \"file: problem\". Exit code 0 when clean, 1 when "
+                   "not.\n";
             return args[i] == "--help" ? 0 : 2;
         }
     }
@@ -481,7 +557,8 @@ int runLabCheck(const std::vector<std::string>& args, std::ostream& out, std::os
     eng::FileUtils::instance().setResourceRoot(assets);
     LabCheck check;
     check.run();
-    for (const LabCheck::Problem& p : check.problems()) out << p.file << ": " << p.message << "\n";
+    for (const LabCheck::Problem& p : check.problems())
+        out << p.file << ": " << p.message << "\n";
     if (check.problems().empty()) {
         out << "check: " << assets << " is clean\n";
         return 0;

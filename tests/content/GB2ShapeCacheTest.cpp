@@ -1,7 +1,8 @@
 #include "content/GB2ShapeCache.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 
@@ -12,7 +13,7 @@ namespace {
 const std::string kShapes = NOCTELLE_FIXTURES "/content/shapes/";
 
 class GB2ShapeCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { cache()->reset(); }
     void TearDown() override { cache()->reset(); }
     static GB2ShapeCache* cache() { return GB2ShapeCache::sharedGB2ShapeCache(); }
@@ -20,7 +21,8 @@ protected:
     std::vector<const FixtureDef*> records(const std::string& name) {
         std::vector<const FixtureDef*> out;
         const BodyDef* def = cache()->bodyDef(name);
-        for (const FixtureDef* f = def ? def->fixtures.get() : nullptr; f; f = f->next.get()) out.push_back(f);
+        for (const FixtureDef* f = def ? def->fixtures.get() : nullptr; f; f = f->next.get())
+            out.push_back(f);
         return out;
     }
 };
@@ -32,7 +34,8 @@ const b2PolygonShape* polygon(const FixtureDef* f) {
 
 bool hasVertex(const b2PolygonShape* p, float x, float y) {
     for (int i = 0; i < p->m_count; ++i)
-        if (std::fabs(p->m_vertices[i].x - x) < 1e-6f && std::fabs(p->m_vertices[i].y - y) < 1e-6f) return true;
+        if (std::fabs(p->m_vertices[i].x - x) < 1e-6f && std::fabs(p->m_vertices[i].y - y) < 1e-6f)
+            return true;
     return false;
 }
 
@@ -140,7 +143,8 @@ TEST_F(GB2ShapeCacheTest, AddsFixturesToABodyThatThenSimulates) {
 
     auto count = [](b2Body* b) {
         int n = 0;
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+            ++n;
         return n;
     };
     EXPECT_EQ(count(crate), 3);
@@ -148,14 +152,16 @@ TEST_F(GB2ShapeCacheTest, AddsFixturesToABodyThatThenSimulates) {
     EXPECT_EQ(count(none), 0);
     // Box2D puts each new fixture first: the last one in its list is the first record.
     b2Fixture* last = crate->GetFixtureList();
-    while (last->GetNext()) last = last->GetNext();
+    while (last->GetNext())
+        last = last->GetNext();
     EXPECT_EQ(last->GetType(), b2Shape::e_polygon);
     EXPECT_EQ(crate->GetFixtureList()->GetType(), b2Shape::e_circle);
     EXPECT_TRUE(last->IsSensor());
     EXPECT_EQ(last->GetFilterData().groupIndex, -3);
     EXPECT_GT(crate->GetMass(), 0.f);
 
-    for (int i = 0; i < 30; ++i) world.Step(1.f / 60.f, 8, 3);
+    for (int i = 0; i < 30; ++i)
+        world.Step(1.f / 60.f, 8, 3);
     EXPECT_LT(crate->GetPosition().y, 0.f);
 }
 
@@ -172,7 +178,9 @@ TEST(GB2ShapeCache, PolygonCheckMatchesWhatBox2DAccepts) {
         {"octagon", {{2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1}, {1, 0}}, true},
         {"square with a point on an edge", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
         {"two points", {{0, 0}, {1, 0}}, false},
-        {"nine points", {{2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1}, {1, 0}, {1.5f, -0.1f}}, false},
+        {"nine points",
+         {{2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1}, {1, 0}, {1.5f, -0.1f}},
+         false},
         {"collinear", {{0, 0}, {1, 1}, {2, 2}}, false},
         {"welded to two points", {{0, 0}, {1, 0}, {1.001f, 0.001f}}, false},
         {"sliver", {{0, 0}, {1, 0}, {0.5f, 1e-7f}}, false},
@@ -195,4 +203,53 @@ TEST(GB2ShapeCache, PolygonCheckMatchesWhatBox2DAccepts) {
         }
     }
     EXPECT_FALSE(isValidPolygon(nullptr, 3));
+}
+
+// Every body the game ships keeps a safe mass and inertia and needs no material brought into
+// range: the limits that make hostile files safe leave the real ones as they are.
+TEST_F(GB2ShapeCacheTest, EveryShippedBodyIsSafeAsWritten) {
+    int bodies = 0;
+    for (const char* folder : {"/FromEditor/XANU_LIVE/GFX/Elements", "/GFX/InGame/Noctellage"}) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(NOCTELLE_SOURCE_ASSETS) + folder)) {
+            if (entry.path().extension() != ".plist") continue;
+            cache()->reset();
+            ASSERT_TRUE(cache()->addShapesWithFile(entry.path().string())) << entry.path();
+            const std::string name = entry.path().stem().string();
+            const BodyDef* def = cache()->bodyDef(name, entry.path().string());
+            if (!def) continue; // a sheet of frames beside the shapes
+            ++bodies;
+            EXPECT_EQ(def->unsafe, "") << entry.path();
+            EXPECT_TRUE(def->notes.empty()) << entry.path() << ": " << def->notes.front();
+        }
+    }
+    EXPECT_GT(bodies, 40);
+}
+
+// A record made unsafe gives a body nothing at all, and a file's own record of a name wins
+// over the one another file read later gave.
+TEST_F(GB2ShapeCacheTest, UnsafeRecordsGiveNothingAndAFilesOwnRecordWins) {
+    const std::string sim = NOCTELLE_FIXTURES "/game/sim/FromEditor/XANU_LIVE/GFX/Elements/";
+    ASSERT_TRUE(cache()->addShapesWithFile(sim + "twin_b.plist"));
+    ASSERT_TRUE(cache()->addShapesWithFile(sim + "twin_a.plist")); // its own "twin_b", 20 times larger
+    ASSERT_TRUE(cache()->addShapesWithFile(sim + "far.plist"));
+    ASSERT_TRUE(cache()->addShapesWithFile(sim + "wild.plist"));
+    b2World world(b2Vec2(0.f, -10.f));
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    b2Body* body = world.CreateBody(&bd);
+    EXPECT_FALSE(cache()->addFixturesToBody(body, "far"));
+    EXPECT_EQ(body->GetFixtureList(), nullptr);
+    EXPECT_NE(cache()->bodyDef("far")->unsafe, "");
+
+    ASSERT_TRUE(cache()->addFixturesToBody(body, "twin_b", sim + "twin_b.plist"));
+    const auto* own = static_cast<const b2PolygonShape*>(body->GetFixtureList()->GetShape());
+    EXPECT_NEAR(std::fabs(own->m_vertices[0].x) * 140.f, 10.f, 0.01f);
+    EXPECT_NEAR(std::fabs(polygon(cache()->bodyDef("twin_b")->fixtures.get())->m_vertices[0].x) * 140.f,
+                200.f, 0.01f);
+
+    const BodyDef* wild = cache()->bodyDef("wild");
+    ASSERT_EQ(wild->notes.size(), 1u);
+    EXPECT_NE(wild->notes[0].find("friction -1 made 0"), std::string::npos) << wild->notes[0];
+    EXPECT_NE(wild->notes[0].find("density 1e+38 made 1000"), std::string::npos) << wild->notes[0];
 }

@@ -37,14 +37,15 @@ TEST_F(GameSceneLevelTest, PlacesElementsAndDecorAsTheFileSays) {
     EXPECT_EQ(movable->getGEInitPosX(), 124.f); // "12,5" in a point-only field reads 12
     EXPECT_FLOAT_EQ(movable->getGEInitAngle(), static_cast<float>(-12.5 * 0.0174532924));
     EXPECT_TRUE(movable->getGEMovable());
-    EXPECT_EQ(movable->getZOrder(), 20); // whatever its PosZ
+    EXPECT_EQ(movable->getZOrder(), 20);                   // whatever its PosZ
     EXPECT_EQ(s->Elements[0]->getGEInitAngle2(), -4000.f); // no Angle2: the unset value
 
     // The decor: a picture in the element layer, turned clockwise as written.
     eng::Sprite* decor = nullptr;
     for (eng::Node* n : s->ElementLayer->getChildren()) {
         auto* sp = dynamic_cast<eng::Sprite*>(n);
-        if (sp && !dynamic_cast<GameElement*>(n) && sp->imageName().find("tree.png") != std::string::npos) decor = sp;
+        if (sp && !dynamic_cast<GameElement*>(n) && sp->imageName().find("tree.png") != std::string::npos)
+            decor = sp;
     }
     ASSERT_NE(decor, nullptr);
     EXPECT_EQ(decor->getPosition(), eng::Vec2(512.f, 300.f));
@@ -156,8 +157,12 @@ TEST_F(GameSceneLevelTest, AbsurdNumbersAndTruncatedFilesLoadWhatTheyCan) {
     GameScene* s = open("bad_numbers.xml");
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(s->PhysicsWorld);
-    ASSERT_GE(s->Elements.size(), 3u);
-    for (int i = 0; i < 120; ++i) s->update(1.f / 60.f);
+    // The owl loads; the two boxes placed beyond the world's bounds are left out.
+    ASSERT_GE(s->Elements.size(), 1u);
+    for (const auto& e : s->Elements)
+        EXPECT_NE(e->getGEPlistName(), "box");
+    for (int i = 0; i < 120; ++i)
+        s->update(1.f / 60.f);
     for (const auto& e : s->Elements) {
         ASSERT_NE(e->getBody(), nullptr);
         EXPECT_TRUE(std::isfinite(e->getBody()->GetPosition().x));
