@@ -138,7 +138,7 @@ def M01_03():
               "Murs et dalles arrêtent les pommes._RC_Lance haut pour passer par-dessus !")
     trees(L, 300, 980)
     L.on("elem_palissade.xml", 470, GROUND - 20)
-    L.on("elem_grenouille.xml", 560, GROUND)
+    L.on("elem_grenouille.xml", 620, GROUND)   # room behind the palisade for a lob to land
     a = L.on("elem_pilier_pierre.xml", 780, GROUND)
     L.on("elem_pilier_pierre.xml", 906, GROUND)
     slab = L.on("elem_dalle_pierre.xml", 843, a)
