@@ -150,9 +150,8 @@ void GEContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
     if (m > a->getGEContactMaxImpulse()) a->setGEContactMaxImpulse(m);
     if (m > b->getGEContactMaxImpulse()) b->setGEContactMaxImpulse(m);
 
-    b2WorldManifold wm;
-    contact->GetWorldManifold(&wm);
-    checkElementsStatus(a, b, m, wm.points[0]);
+    // The contact point plays no part in the rule: no world manifold is worked out for it.
+    checkElementsStatus(a, b, m, b2Vec2_zero);
 
     registerHit(a, b, m);
     registerHit(b, a, m);

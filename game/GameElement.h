@@ -56,7 +56,7 @@ struct struct_throw {
     bool KeepPos = false;
 };
 
-class GameElement : public eng::Sprite {
+class GameElement final : public eng::Sprite {
   public:
     // Autoreleased element showing `image` (a path below the resource root). A picture that
     // cannot be loaded leaves the sprite empty; the element is still made.
