@@ -1,6 +1,7 @@
 #include "engine/Texture.h"
 
 #include "engine/PictureGuard.h"
+#include "engine/Ptr.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -26,7 +27,8 @@ bool swizzleInPlace(SDL_Surface* s) {
     // A colour key becomes transparency in SDL's converter: such a surface stays with it.
     if (SDL_HasColorKey(s) || SDL_MUSTLOCK(s) || s->pitch % 4 != 0) return false;
     for (int y = 0; y < s->h; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        Uint32* row =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + size_t(y) * size_t(s->pitch));
         for (int x = 0; x < s->w; ++x) {
             Uint32 p = row[x];
             row[x] = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
@@ -90,6 +92,24 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
     Texture* t = createFromSurface(s);
     if (t) t->path_ = fullPath;
     return t;
+}
+
+SDL_Surface* Texture::surface() const {
+    if (surface_ || path_.empty()) return surface_;
+    // Decoded again the way it was first loaded; the file must still give the same picture.
+    Ptr<Texture> again = createFromFile(path_);
+    if (!again || again->width_ != width_ || again->height_ != height_) return nullptr;
+    std::swap(surface_, again->surface_);
+    std::swap(pixelOwner_, again->pixelOwner_);
+    return surface_;
+}
+
+void Texture::releasePixels() {
+    if (path_.empty() || !surface_) return;
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    if (pixelOwner_) SDL_FreeSurface(pixelOwner_);
+    pixelOwner_ = nullptr;
 }
 
 Texture* Texture::createFromPixels(int w, int h, const unsigned char* rgba) {

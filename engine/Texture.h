@@ -25,8 +25,15 @@ class Texture : public Ref {
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return Size(float(width_), float(height_)); }
-    // Never null for a created texture; pixels are RGBA32.
-    SDL_Surface* surface() const { return surface_; }
+    // The pixels, RGBA32. A picture whose copy in memory was let go (releasePixels) is decoded
+    // again from its file on this call; nullptr only when that fails.
+    SDL_Surface* surface() const;
+    // Whether the pixels are in memory now.
+    bool hasPixels() const { return surface_ != nullptr; }
+    // Lets the copy in memory go once a drawing backend holds its own (on the GPU): a picture
+    // loaded from a file comes back from it when it is needed again (another renderer, a
+    // screenshot). A made texture (text, pixels) has no file and keeps its copy.
+    void releasePixels();
     // The full path it was loaded from ("" for made textures).
     const std::string& path() const { return path_; }
 
@@ -44,8 +51,8 @@ class Texture : public Ref {
   private:
     Texture() = default;
     ~Texture() override;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Surface* pixelOwner_ = nullptr; // holds surface_'s pixels when they were converted in place
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable SDL_Surface* pixelOwner_ = nullptr; // holds surface_'s pixels when they were converted in place
     int width_ = 0, height_ = 0;
     std::string path_;
     struct Handle {

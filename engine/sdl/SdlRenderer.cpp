@@ -65,6 +65,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, bool present) : renderer_(rende
     SDL_RendererInfo info;
     software_ =
         renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    releasesPixels_ = renderer_ && !software_;
 }
 
 void SdlRenderer::drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid) {
@@ -100,10 +101,16 @@ SdlRenderer::~SdlRenderer() {
 
 SDL_Texture* SdlRenderer::gpuTexture(Texture* t) {
     if (void* h = t->backendHandle(this)) return static_cast<SDL_Texture*>(h);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, t->surface());
+    SDL_Surface* pixels = t->surface();
+    if (!pixels) return nullptr;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (!tex) return nullptr;
     ++made_;
     t->setBackendHandle(this, tex, [](void* p) { SDL_DestroyTexture(static_cast<SDL_Texture*>(p)); });
+    // On the GPU the picture needs no copy in memory any more (it is decoded again from its file
+    // if another renderer, such as a screenshot's, needs it); the software renderer draws from
+    // memory and keeps it.
+    if (releasesPixels_) t->releasePixels();
     return tex;
 }
 

@@ -30,6 +30,10 @@ class SdlRenderer : public Renderer {
     const ViewFit& lastFit() const { return fit_; }
     // GPU textures made so far (one per engine texture, made on first use).
     int texturesMade() const { return made_; }
+    // Whether a picture's copy in memory is let go once this renderer has its own: so for a GPU
+    // renderer, not for the software one. Tests may change it.
+    bool releasesPixels() const { return releasesPixels_; }
+    void setReleasesPixels(bool release) { releasesPixels_ = release; }
 
   private:
     SDL_Texture* gpuTexture(Texture* t);
@@ -39,6 +43,7 @@ class SdlRenderer : public Renderer {
     SDL_Renderer* renderer_;
     bool present_;
     bool software_ = false;
+    bool releasesPixels_ = false;
     ViewFit fit_;
     int made_ = 0;
 };

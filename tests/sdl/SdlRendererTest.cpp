@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlRenderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "engine/Label.h"
 #include "engine/LayerColor.h"
+#include "engine/Ptr.h"
 #include "engine/RenderQueue.h"
 #include "engine/Sprite.h"
 #include "tests/sdl/SdlTestScene.h"
@@ -246,6 +248,48 @@ TEST_F(SdlRendererDraw, MakesOneGpuTexturePerEngineTextureAndOutlivesNone) {
     SDL_DestroyRenderer(sw);
     SDL_FreeSurface(target);
     scene->removeAllChildren();
+}
+
+TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShowsIt) {
+    // A picture from a file: once a renderer that keeps its own copy has it, the engine's copy
+    // goes, and a later screenshot (the software renderer) decodes it again and shows it. Text
+    // and made pictures have no file: they keep their pixels.
+    char dir[] = "/tmp/noctelle-pixels-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string png = std::string(dir) + "/blue.png";
+    {
+        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
+        ASSERT_EQ(IMG_SavePNG(made->surface(), png.c_str()), 0);
+    }
+    eng::Texture* fromFile = eng::Texture::createFromFile(png);
+    ASSERT_NE(fromFile, nullptr);
+    eng::Texture* made = sdltest::solidTexture(16, 16, kGreen);
+    addSprite(scene, fromFile, 300, 300)->setScale(4);
+    addSprite(scene, made, 600, 300)->setScale(4);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* other = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(other, nullptr);
+    {
+        eng::SdlRenderer gpu(other, false);
+        EXPECT_FALSE(gpu.releasesPixels()) << "the software renderer draws from memory";
+        gpu.setReleasesPixels(true); // as a GPU renderer does
+        eng::RenderQueue q;
+        eng::Director::instance().buildRenderQueue(q);
+        gpu.draw(q);
+        EXPECT_FALSE(fromFile->hasPixels());
+        EXPECT_TRUE(made->hasPixels());
+        EXPECT_EQ(fromFile->width(), 16);
+
+        OffscreenFrame shot;
+        shot.render(q);
+        EXPECT_TRUE(near(designPixel(shot, 300, 300), kBlue)) << str(designPixel(shot, 300, 300));
+        EXPECT_TRUE(near(designPixel(shot, 600, 300), kGreen)) << str(designPixel(shot, 600, 300));
+        EXPECT_TRUE(fromFile->hasPixels()) << "decoded again for the screenshot, which keeps it";
+    }
+    SDL_DestroyRenderer(other);
+    SDL_FreeSurface(target);
+    scene->removeAllChildren();
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 } // namespace
