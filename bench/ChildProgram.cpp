@@ -39,11 +39,16 @@ ChildProgram::ChildProgram(const std::vector<std::string>& args, const std::vect
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> envText;
-    for (char** e = environ; *e; ++e)
-        envText.push_back(*e);
-    for (const std::string& e : env)
-        envText.push_back(e);
+    // The given variables replace this process's own of the same name.
+    std::vector<std::string> envText = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        const std::string name = var.substr(0, var.find('='));
+        bool replaced = false;
+        for (const std::string& given : env)
+            replaced = replaced || given.compare(0, name.size() + 1, name + "=") == 0;
+        if (!replaced) envText.push_back(var);
+    }
     std::vector<char*> envp;
     for (std::string& e : envText)
         envp.push_back(e.data());
