@@ -24,6 +24,10 @@ public class LaNoctelle {
 
     public static native boolean nativeGetAllowAdvert();
 
+    // What the activity does before anything else: load the game's native library by name
+    // (libNAME.so on java.library.path), which runs its JNI_OnLoad.
+    public static void loadLibrary(String name) { System.loadLibrary(name); }
+
     public static boolean askAllowAdvert() { return nativeGetAllowAdvert(); }
 
     public static void flurryLogEvent(String name) { record("flurryLogEvent", name); }
