@@ -22,6 +22,7 @@
 #include "game/GameScene.h"
 #include "host/GameStart.h"
 #include "host/HostOptions.h"
+#include "tools/LabSolvePool.h"
 
 namespace noctelle {
 
@@ -269,6 +270,9 @@ std::vector<LabBody> labBodies(GameScene& level) {
         o.x = b->GetPosition().x;
         o.y = b->GetPosition().y;
         o.angle = b->GetAngle();
+        o.vx = b->GetLinearVelocity().x;
+        o.vy = b->GetLinearVelocity().y;
+        o.spin = b->GetAngularVelocity();
         o.activated = e->getGEIsActivated();
         o.visible = e->getGEVisible();
         o.destroyed = e->getGEIsDestroyed();
@@ -282,6 +286,8 @@ std::vector<LabBody> labBodies(GameScene& level) {
 std::string labOutcomeJson(const LabOutcome& r) {
     char seconds[32]; // six significant digits, as the lab has always printed them
     std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(r.frames) / 60.0);
+    char bodies[17]; // every body's final state, bit for bit
+    std::snprintf(bodies, sizeof bodies, "%016llx", static_cast<unsigned long long>(hashBodies(r.bodies)));
     JsonArray destroyed;
     for (int index : r.destroyed)
         destroyed.num(index);
@@ -295,6 +301,7 @@ std::string labOutcomeJson(const LabOutcome& r) {
         .num("frames", static_cast<long long>(r.frames))
         .raw("seconds", seconds)
         .raw("destroyed", destroyed.done())
+        .str("bodies", bodies)
         .done();
 }
 

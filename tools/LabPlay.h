@@ -60,6 +60,7 @@ struct LabBody {
     int index = -1;
     int type = 0; // GEType
     float x = 0.f, y = 0.f, angle = 0.f;
+    float vx = 0.f, vy = 0.f, spin = 0.f; // linear (m/s) and angular (rad/s) velocity
     bool activated = false, visible = false, destroyed = false;
     float damage = 0.f, hitPoints = 0.f; // taken so far, and what destroys it (-1: nothing)
 };

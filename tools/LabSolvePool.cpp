@@ -246,6 +246,9 @@ uint64_t hashBodies(const std::vector<LabBody>& bodies) {
         mix(h, &b.x, sizeof b.x);
         mix(h, &b.y, sizeof b.y);
         mix(h, &b.angle, sizeof b.angle);
+        mix(h, &b.vx, sizeof b.vx);
+        mix(h, &b.vy, sizeof b.vy);
+        mix(h, &b.spin, sizeof b.spin);
     }
     return h;
 }

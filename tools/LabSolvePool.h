@@ -76,7 +76,7 @@ constexpr float kLabOutcomeSeconds = 15.f;
 
 // The facts of the level on stage, read the way the lab's --thrower applies them.
 LabLevelFacts readLevelFacts(GameScene& level);
-// FNV-1a over the bits of every body's state.
+// FNV-1a over the bits of every body's state: place, angle and velocities.
 uint64_t hashBodies(const std::vector<LabBody>& bodies);
 // Fills worldHash, changed and damage of `r` from the bodies at the start and at the end.
 void measureChange(const std::vector<LabBody>& start, const std::vector<LabBody>& end, LabRunResult& r);

@@ -207,3 +207,34 @@ TEST(LevelPack, TheTutorialFingersThrowWinsEachTutorialLevel) {
 }
 
 } // namespace
+
+// The pack plays the same on every processor, bit for bit: each level with its recorded shots
+// gives the same outcome, frame count, score, destroyed elements and hash of every body's final
+// place, angle and velocities from this build's noctelle-lab as from another processor's build
+// of it (NOCTELLE_COMPARE_LAB: scripts/test --arch arm64 names the x86-64 one).
+TEST(LevelPack, RecordedShotsPlayTheSameOnAnotherProcessor) {
+#ifndef NOCTELLE_COMPARE_LAB
+    GTEST_SKIP() << "no other processor's noctelle-lab to compare with (scripts/test --arch arm64 runs this)";
+#else
+    const std::string other = NOCTELLE_COMPARE_LAB;
+    ASSERT_TRUE(fs::exists(other)) << other << " was not built";
+    const std::map<std::string, std::string> solutions = readSolutions();
+    const std::vector<std::string> levels = shippedLevels();
+    ASSERT_FALSE(levels.empty());
+    int compared = 0;
+    for (const std::string& level : levels) {
+        auto s = solutions.find(level);
+        if (s == solutions.end()) continue; // the test above reports it
+        const std::string args = " play " + level + s->second + " --max-seconds 60 --assets '" NOCTELLE_SOURCE_ASSETS "'";
+        int here = -1, there = -1;
+        const std::string mine = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab" + args, &here);
+        const std::string theirs = run("'" + other + "'" + args, &there);
+        EXPECT_EQ(here, 0) << level;
+        EXPECT_EQ(there, 0) << level;
+        EXPECT_NE(mine.find("\"bodies\":\""), std::string::npos) << level << "\n" << mine;
+        EXPECT_EQ(mine, theirs) << level << s->second << ": this processor, then " << other;
+        ++compared;
+    }
+    EXPECT_EQ(compared, static_cast<int>(levels.size()));
+#endif
+}
