@@ -174,44 +174,50 @@ struct SettingsStore::Impl {
         closeDb();
     }
 
-    // The full check: a damaged index passes the quick one, and then a save lands beside the
-    // row it should have replaced. Cheap on a store this small.
-    bool intact() {
-        sqlite3_stmt* st = nullptr;
-        bool ok = sqlite3_prepare_v2(db, "PRAGMA integrity_check;", -1, &st, nullptr) == SQLITE_OK &&
-                  sqlite3_step(st) == SQLITE_ROW &&
-                  std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 &&
-                  sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_finalize(st);
-        return ok;
+    enum class Check { Sound, Damaged, Error };
+
+    // A failed statement: damage when SQLite calls it so, else trouble to leave alone (busy, I/O).
+    Check failed() {
+        lastError = sqlite3_errcode(db);
+        const int err = lastError & 0xff;
+        return err == SQLITE_NOTADB || err == SQLITE_CORRUPT ? Check::Damaged : Check::Error;
     }
 
-    // A settings table of ours, or none yet: the three columns with the key as primary key, and
-    // nothing else hung on it (no view of that name, no trigger, no other index).
-    bool ours() {
+    // The text rows of a statement, or how it failed.
+    Check rows(const char* sql, std::vector<std::string>& out) {
         sqlite3_stmt* st = nullptr;
-        std::vector<std::string> objects;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT type || ' ' || name FROM sqlite_master WHERE tbl_name = 'settings' "
-                               "COLLATE NOCASE OR name = 'settings' COLLATE NOCASE ORDER BY 1;",
-                               -1, &st, nullptr) != SQLITE_OK)
-            return false;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            objects.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return failed();
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+        }
         sqlite3_finalize(st);
-        if (objects.empty()) return true;
+        return rc == SQLITE_DONE ? Check::Sound : failed();
+    }
+
+    // The full check: a damaged index passes the quick one, and then a save lands beside the
+    // row it should have replaced. Cheap on a store this small. Then a settings table of ours,
+    // or none yet: the three columns with the key as primary key, and nothing else hung on it
+    // (no view of that name, no trigger, no other index). Nothing is written before both pass.
+    Check soundAndOurs() {
+        std::vector<std::string> report, objects, columns;
+        Check c = rows("PRAGMA integrity_check;", report);
+        if (c != Check::Sound) return c;
+        if (report != std::vector<std::string>{"ok"}) return Check::Damaged;
+        c = rows("SELECT type || ' ' || name FROM sqlite_master WHERE tbl_name = 'settings' COLLATE NOCASE "
+                 "OR name = 'settings' COLLATE NOCASE ORDER BY 1;",
+                 objects);
+        if (c != Check::Sound || objects.empty()) return c;
         if (objects != std::vector<std::string>{"index sqlite_autoindex_settings_1", "table settings"})
-            return false;
-        std::vector<std::string> columns;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || pk "
-                               "FROM pragma_table_info('settings') ORDER BY cid;",
-                               -1, &st, nullptr) != SQLITE_OK)
-            return false;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return columns == std::vector<std::string>{"key TEXT 1 1", "type TEXT 1 0", "value TEXT 1 0"};
+            return Check::Damaged;
+        c = rows("SELECT name || ' ' || upper(type) || ' ' || \"notnull\" || ' ' || pk "
+                 "FROM pragma_table_info('settings') ORDER BY cid;",
+                 columns);
+        if (c != Check::Sound) return c;
+        return columns == std::vector<std::string>{"key TEXT 1 1", "type TEXT 1 0", "value TEXT 1 0"}
+                   ? Check::Sound
+                   : Check::Damaged;
     }
 
     Opened openFile(const std::string& f, int busyMs) {
@@ -225,17 +231,20 @@ struct SettingsStore::Impl {
             return Opened::Failed;
         }
         sqlite3_busy_timeout(db, busyMs);
-        // WAL with a full sync on every commit: a committed flush is on disk before flush()
-        // returns, and a kill in the middle of a write leaves the last commit intact.
-        bool ok = exec(db, "PRAGMA journal_mode=WAL;") && exec(db, "PRAGMA synchronous=FULL;");
-        lastError = sqlite3_errcode(db);
-        if (ok && (!intact() || !ours())) {
+        const Check check = soundAndOurs();
+        if (check == Check::Damaged) {
+            // Closed as it is: a checkpoint now would write the log into the damaged file.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             closeDb();
             lastError = SQLITE_CORRUPT;
             return Opened::Damaged;
         }
-        if (!ok || !exec(db, kCreateTable) || !load()) {
-            if (ok) lastError = sqlite3_errcode(db);
+        // WAL with a full sync on every commit: a committed flush is on disk before flush()
+        // returns, and a kill in the middle of a write leaves the last commit intact.
+        if (check != Check::Sound || !exec(db, "PRAGMA journal_mode=WAL;") ||
+            !exec(db, "PRAGMA synchronous=FULL;") || !exec(db, kCreateTable) || !load()) {
+            if (check == Check::Sound) lastError = sqlite3_errcode(db);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             closeDb();
             int err = lastError & 0xff;
             if (err == SQLITE_NOTADB || err == SQLITE_CORRUPT) return Opened::Damaged;
