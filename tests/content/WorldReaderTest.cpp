@@ -49,6 +49,15 @@ TEST_F(WorldReaderTest, BuildsTheCatalogueInListAndDocumentOrder) {
     EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldsCount(), 4);
 }
 
+// A pretty-printed list: the names lose the blanks and line breaks around them, in paths (the
+// world files are found) and in the names that save keys are made of.
+TEST_F(WorldReaderTest, NamesLoseTheBlanksAroundThem) {
+    useFixture("blanks");
+    loadWorldCatalogue();
+    EXPECT_EQ(catalogue(), "A.xml:1[A1.xml A2.xml] B.xml:2[B1.xml]");
+    EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldAtIndex(0)->getWorldName(), "A");
+}
+
 TEST_F(WorldReaderTest, BrokenFilesLeaveEmptyOrPartialResults) {
     useFixture("broken");
     loadWorldCatalogue();

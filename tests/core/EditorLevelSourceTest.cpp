@@ -3,6 +3,7 @@
 #include "core/EditorLevelSource.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -110,6 +111,10 @@ TEST_F(EditorLevelSourceTest, RefusedAnswersLeaveTheOldCopy) {
          "<html><body><Level><Version>9</Version></Level></body></html>"},
         {"not xml", 200, "<Level><Version>9</Version>"},
         {"server error with a level body", 500, levelXml("9", "Error")},
+        {"redirect with a level body", 302, levelXml("9", "Moved")},
+        {"permanent redirect with a level body", 301, levelXml("9", "Moved")},
+        {"no content", 204, ""},
+        {"version beyond int", 200, levelXml("99999999999", "Too far")},
         {"body over the cap", 200, bigLevel},
         {"body over the cap, no length announced", 200, bigLevel, false},
     };
@@ -126,6 +131,46 @@ TEST_F(EditorLevelSourceTest, RefusedAnswersLeaveTheOldCopy) {
         EXPECT_EQ(server.requests().size(), 1u);
         EXPECT_EQ(readFile(downloadedLevelPath("L_v2.xml")), old);
         EXPECT_FALSE(exists(tempFile()));
+    }
+}
+
+// A copy installed with a version beyond int (an older build took it as the largest) no longer
+// blocks the level: any real version replaces it.
+TEST_F(EditorLevelSourceTest, ACopyWithAVersionBeyondIntIsReplaced) {
+    LocalHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.answer(std::string(kRequestPath) + "L_v2.xml", 200, levelXml("2", "Fixed"));
+    EditorLevelSource::setServerAddress(server.base());
+    placeDownloaded("L_v2.xml", levelXml("99999999999", "Stuck"));
+    EXPECT_TRUE(download("L_v2.xml"));
+    EXPECT_EQ(readFile(downloadedLevelPath("L_v2.xml")), levelXml("2", "Fixed"));
+}
+
+// Someone left a link under the temporary file's name: the download never writes (nor empties)
+// what it points to.
+TEST_F(EditorLevelSourceTest, ALinkUnderTheTemporaryNameIsNeverFollowed) {
+    struct Case {
+        const char* what;
+        int status;
+        bool installed;
+    } cases[] = {{"newer level", 200, true}, {"not found", 404, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalHttpServer server;
+        ASSERT_TRUE(server.ok());
+        server.answer(std::string(kRequestPath) + "L_v2.xml", c.status, levelXml("8", "Newer"));
+        EditorLevelSource::setServerAddress(server.base());
+        placeDownloaded("L_v2.xml", levelXml("3", "Old"));
+        const std::string victim = dir + "/victim.txt";
+        std::ofstream(victim) << "precious";
+        std::remove(tempFile().c_str());
+        ASSERT_EQ(symlink(victim.c_str(), tempFile().c_str()), 0);
+
+        EXPECT_EQ(download("L_v2.xml"), c.installed);
+        EXPECT_EQ(readFile(victim), "precious");
+        EXPECT_EQ(readFile(downloadedLevelPath("L_v2.xml")), c.installed ? levelXml("8", "Newer") : levelXml("3", "Old"));
+        struct stat st;
+        EXPECT_NE(lstat(tempFile().c_str(), &st), 0) << "nothing is left under the temporary name";
     }
 }
 

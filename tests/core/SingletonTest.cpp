@@ -229,6 +229,32 @@ TEST_F(SingletonTest, WorldSumsAndMedals) {
     EXPECT_EQ(s->getPointsCountForWorld("W1.xml"), 0);
 }
 
+// Saves may hold any value (an old build, a downloaded level with a million apples): the sums
+// stop at the int range instead of wrapping round.
+TEST_F(SingletonTest, WorldSumsStopAtTheIntRange) {
+    makeCatalogue({{"W1.xml", {"A.xml", "B.xml", "C.xml"}}});
+    Singleton* s = Singleton::getInstance();
+    const int kMax = 2147483647, kMin = -2147483647 - 1;
+    struct Case {
+        int a, b, c, sum;
+    } cases[] = {
+        {kMax, kMax, 0, kMax}, {kMax, 1, 0, kMax}, {kMin, -1, 0, kMin}, {kMax, kMin, 5, 4}, {kMax, -1, 1, kMax},
+    };
+    const char* levels[] = {"A.xml", "B.xml", "C.xml"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + std::to_string(c.b) + " " + std::to_string(c.c));
+        const int values[] = {c.a, c.b, c.c};
+        for (int i = 0; i < 3; ++i) {
+            s->saveStarsCount(levels[i], values[i], true);
+            s->savePointsCount(levels[i], values[i], true);
+            s->saveBonusesCaughtCount(levels[i], values[i], true);
+        }
+        EXPECT_EQ(s->getPointsCountForWorld("W1.xml"), c.sum);
+        EXPECT_EQ(s->getStarsCountForWorld("W1.xml"), c.sum);
+        EXPECT_EQ(s->getBonusesCountForWorld("W1.xml"), c.sum);
+    }
+}
+
 TEST_F(SingletonTest, SkipsHaveNoBound) {
     Singleton* s = Singleton::getInstance();
     EXPECT_EQ(s->getSkipsCount(), 0);

@@ -108,6 +108,36 @@ TEST_F(GameSceneOutcomeTest, BonusPaysApplesLeftAndWholeSecondsUnderTheReference
     }
 }
 
+// A level may hand out any number of apples and any reference time: the score stops at the
+// largest int instead of wrapping round, and a reference time beyond the int range is no
+// undefined conversion.
+TEST_F(GameSceneOutcomeTest, EndBonusStopsAtTheLargestScore) {
+    const int kMax = 2147483647;
+    struct Case {
+        int apples, shots;
+        float referenceTime;
+        int score, expected;
+    } cases[] = {
+        {kMax, 0, 0.f, 0, kMax},             // 2147483647 apples x 3000
+        {1000000, 1, 0.f, 10000, kMax},      // a downloaded level with a million apples
+        {1, 1, 1e12f, 0, kMax},              // ReferenceTime 1e12
+        {1, 1, 3e38f, -kMax, kMax},          // near the largest float, over a very low score
+        {717, 1, 0.f, kMax - 2147999, kMax}, // one point past the top
+        {716, 1, 0.f, kMax - 2145000, kMax}, // exactly the top
+        {3, 1, 0.f, -50000, -44000},         // an ordinary negative score stays exact
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.apples) + " apples, reference " + std::to_string(c.referenceTime));
+        GameScene* s = open("aim.xml");
+        world({"A.xml"}, "A.xml");
+        s->ReferenceTime = c.referenceTime;
+        s->Score = c.score;
+        finish(s, true, c.shots, c.apples, 0.f);
+        EXPECT_EQ(s->Score, c.expected);
+        EXPECT_EQ(state()->getIGPointsCount(), c.expected);
+    }
+}
+
 TEST_F(GameSceneOutcomeTest, RecordsKeepTheBestAndALossMarksTheLevelLost) {
     world({"A.xml", "B.xml", "C.xml"}, "A.xml");
     GameScene* s = open("aim.xml");

@@ -157,6 +157,8 @@ TEST_F(ScriptDriverTest, ABadLineStopsTheScriptWithItsLineNumber) {
         {"frames 1\n\n# note\nfly 3\nstate\n", "test.txt:4: unknown command 'fly'", 0},
         {"tap 1\nstate\n", "test.txt:1: expected: tap X Y", 0},
         {"state\nscreenshot /nonexistent-folder/x.png\nstate\n", "test.txt:2: screenshot: cannot write", 1},
+        // A full disk refuses only the bytes past what it has room for.
+        {"state\nscreenshot /dev/full\nstate\n", "test.txt:2: screenshot: cannot write", 1},
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.script);
