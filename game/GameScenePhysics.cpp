@@ -50,6 +50,8 @@ int overlappingMovingBodies(b2World* world, b2Body* body) {
             return found.size() <= static_cast<size_t>(kMaxOverlappingBodies);
         }
     } q;
+    // A body that starts hidden has no place in the broad phase yet, so nothing to ask about.
+    if (!body->IsEnabled()) return 0;
     q.self = body;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         if (f->IsSensor()) continue;
