@@ -14,6 +14,7 @@
 #include "content/LevelData.h"
 #include "content/WorldReader.h"
 #include "content/WorldTable.h"
+#include "core/AppDelegate.h"
 #include "core/Singleton.h"
 #include "engine/ActionManager.h"
 #include "engine/AnimationCache.h"
@@ -101,6 +102,7 @@ bool setUp() {
     if (!d) return false;
     g_scratch = std::string(d) + "/";
     eng::Director::instance().reset();
+    AppDelegate::installScreens(); // the loading scene builds the real screens
     eng::FileUtils::instance().setResourceRoot(g_assets);
     eng::FileUtils::instance().setWritablePath(g_scratch);
     eng::Application::setLanguageOverride("en");

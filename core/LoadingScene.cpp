@@ -1,10 +1,12 @@
 #include "core/LoadingScene.h"
 
 #include "content/GameConstants.h"
+#include "content/LevelPictures.h"
 #include "core/Singleton.h"
 #include "engine/AnimationCache.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
+#include "engine/PicturePreload.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -37,7 +39,8 @@ bool LoadingScene::init() {
     text->setColor(eng::Color3B(255, 255, 255));
     text->setPosition(568, 320);
     addChild(text);
-    schedule("runNextScene", [this](float dt) { runNextScene(dt); }, kTickInterval);
+    schedule(
+        "runNextScene", [this](float dt) { runNextScene(dt); }, kTickInterval);
     return true;
 }
 
@@ -49,8 +52,17 @@ void LoadingScene::runNextScene(float) {
     eng::AnimationCache::instance().removeUnusedAnimations();
     eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();
     eng::TextureCache::instance().removeUnusedTextures();
-    if (eng::Scene* next = screenForSceneId(Singleton::getInstance()->getNextSceneId()))
-        eng::Director::instance().replaceScene(next);
+    // The next screen's pictures are decoded on every core first (what it loaded last time, and
+    // for a level what its files name); the screen is then built here, finding them ready.
+    Singleton* state = Singleton::getInstance();
+    const int id = state->getNextSceneId();
+    const bool level = id == 3 || id == 13;
+    const std::string kind = std::to_string(id);
+    const std::string key = level ? kind + ":" + state->getLevelXML() : kind;
+    eng::Scene* next = eng::ScreenPictures::instance().build(
+        key, kind, level ? levelPictures(state->getLevelXML()) : std::vector<std::string>(),
+        [id] { return screenForSceneId(id); });
+    if (next) eng::Director::instance().replaceScene(next);
 }
 
 namespace {

@@ -1,4 +1,6 @@
 // The texture, sprite-frame and animation caches.
+#include <SDL.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -29,7 +31,32 @@ Texture* TextureCache::addImage(const std::string& name) {
     Texture* t = Texture::createFromFile(full);
     if (!t) return nullptr;
     textures_[full] = t;
+    if (recording_) recorded_.push_back(full);
     return t;
+}
+
+bool TextureCache::addDecoded(const std::string& fullPath, SDL_Surface* decoded) {
+    if (!decoded) return false;
+    if (textures_.count(fullPath)) {
+        SDL_FreeSurface(decoded);
+        return false;
+    }
+    Texture* t = Texture::createFromDecoded(decoded, fullPath);
+    if (!t) return false;
+    textures_[fullPath] = t;
+    return true;
+}
+
+void TextureCache::startRecording() {
+    recording_ = true;
+    recorded_.clear();
+}
+
+std::vector<std::string> TextureCache::stopRecording() {
+    recording_ = false;
+    std::vector<std::string> out;
+    out.swap(recorded_);
+    return out;
 }
 
 Texture* TextureCache::textureForKey(const std::string& name) const {
@@ -86,8 +113,9 @@ bool parseNumbers(const char* text, size_t count, double* out) {
         auto res = std::from_chars(q, p + std::strlen(p), v);
         const char* end = res.ptr;
         char after = *end;
-        bool plain = res.ec == std::errc() && (after == '\0' || after == '{' || after == '}' || after == ',' ||
-                                               after == ' ' || after == '\t' || after == '\n' || after == '\r');
+        bool plain =
+            res.ec == std::errc() && (after == '\0' || after == '{' || after == '}' || after == ',' ||
+                                      after == ' ' || after == '\t' || after == '\n' || after == '\r');
         if (!plain) {
             char* e = nullptr;
             v = std::strtod(p, &e);
@@ -101,7 +129,9 @@ bool parseNumbers(const char* text, size_t count, double* out) {
 }
 
 // The text of a value as the readers see it; a view's string is read where it lies.
-std::string textOf(const PlistValue& v) { return v.asString(); }
+std::string textOf(const PlistValue& v) {
+    return v.asString();
+}
 struct ViewText {
     const PlistView& v;
     std::string copy;
@@ -111,7 +141,9 @@ struct ViewText {
         return copy.c_str();
     }
 };
-ViewText textOf(const PlistView& v) { return ViewText{v, {}}; }
+ViewText textOf(const PlistView& v) {
+    return ViewText{v, {}};
+}
 
 template <class Value> bool parseRect(const Value& v, Rect& r) {
     double d[4];
@@ -134,7 +166,8 @@ template <class Value> bool parseSize(const Value& v, Size& s) {
 
 // A dict's entries in key order, for both ways of holding a sheet.
 template <class Fn> void forEachEntry(const PlistValue& dict, Fn fn) {
-    for (const std::string& name : dict.keysInOrder()) fn(name, dict[name]);
+    for (const std::string& name : dict.keysInOrder())
+        fn(name, dict[name]);
 }
 template <class Fn> void forEachEntry(const PlistView& dict, Fn fn) {
     dict.forEach(fn);
@@ -220,6 +253,28 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Tex
     return addFrames(sheet, texture, source);
 }
 
+// The picture a sheet names in its metadata (beside the sheet), else the sheet's own name with
+// ".png" for its extension.
+std::string SpriteFrameCache::textureNamedBy(const PlistView& sheet, const std::string& plist) {
+    std::string named = sheet["metadata"]["textureFileName"].asString();
+    if (!named.empty()) return named[0] == '/' ? named : folderOf(plist) + named;
+    std::string tex = plist;
+    size_t dot = tex.find_last_of('.');
+    if (dot != std::string::npos && tex.find('/', dot) == std::string::npos) tex.erase(dot);
+    return tex + ".png";
+}
+
+std::string SpriteFrameCache::textureOfSheet(const std::string& plist) {
+    bool read = false;
+    std::vector<unsigned char> bytes = FileUtils::instance().readAll(plist, &read);
+    if (!read) return std::string();
+    PlistView::Document doc;
+    doc.load(std::move(bytes));
+    const PlistView sheet = doc.root();
+    if (!sheet.isDict() || !sheet["frames"].isDict()) return std::string();
+    return textureNamedBy(sheet, plist);
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, std::string());
 }
@@ -245,18 +300,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         std::fprintf(stderr, "eng::SpriteFrameCache: %s: not a sprite sheet\n", plist.c_str());
         return false;
     }
-    std::string tex = textureFile;
-    if (tex.empty()) {
-        std::string named = sheet["metadata"]["textureFileName"].asString();
-        if (!named.empty()) {
-            tex = named[0] == '/' ? named : folderOf(plist) + named;
-        } else {
-            tex = plist;
-            size_t dot = tex.find_last_of('.');
-            if (dot != std::string::npos && tex.find('/', dot) == std::string::npos) tex.erase(dot);
-            tex += ".png";
-        }
-    }
+    std::string tex = textureFile.empty() ? textureNamedBy(sheet, plist) : textureFile;
     Texture* texture = TextureCache::instance().addImage(tex);
     if (!texture) {
         std::fprintf(stderr, "eng::SpriteFrameCache: %s: texture %s cannot be loaded\n", plist.c_str(),

@@ -12,6 +12,8 @@
 
 namespace eng {
 
+class PlistView;
+
 class PlistValue;
 
 class SpriteFrameCache {
@@ -25,6 +27,9 @@ class SpriteFrameCache {
     bool addSpriteFramesWithFile(const std::string& plist);
     // Same with an explicit texture file (resolved through FileUtils).
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
+    // The picture that addSpriteFramesWithFile(plist) would load, "" when the sheet cannot be
+    // read (nothing is loaded or added).
+    static std::string textureOfSheet(const std::string& plist);
     // The frames of an already parsed sheet on a texture; returns the number of frames added.
     int addSpriteFramesWithDictionary(const PlistValue& sheet, Texture* texture,
                                       const std::string& source = "");
@@ -45,6 +50,7 @@ class SpriteFrameCache {
 
   private:
     SpriteFrameCache() = default;
+    static std::string textureNamedBy(const PlistView& sheet, const std::string& plist);
     // The frames of a sheet held as a PlistValue tree or a PlistView.
     template <class Value> int addFrames(const Value& sheet, Texture* texture, const std::string& source);
     std::map<std::string, Ptr<SpriteFrame>> frames_;

@@ -80,18 +80,33 @@ Texture* Texture::createFromSurface(SDL_Surface* surface) {
     return autoreleased(t);
 }
 
-Texture* Texture::createFromFile(const std::string& fullPath) {
-    if (fullPath.empty()) return nullptr;
+void Texture::prepareDecoding() {
     initImage();
+}
+
+SDL_Surface* Texture::decodeFile(const std::string& fullPath) {
+    if (fullPath.empty()) return nullptr;
     // Through the file guard, and only a picture whose header declares a size within the caps.
     std::vector<unsigned char> bytes;
     if (!readPicture(fullPath, bytes)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    if (!s) return nullptr;
-    Texture* t = createFromSurface(s);
+    if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return rgba;
+}
+
+Texture* Texture::createFromDecoded(SDL_Surface* decoded, const std::string& fullPath) {
+    Texture* t = createFromSurface(decoded);
     if (t) t->path_ = fullPath;
     return t;
+}
+
+Texture* Texture::createFromFile(const std::string& fullPath) {
+    if (fullPath.empty()) return nullptr;
+    initImage();
+    return createFromDecoded(decodeFile(fullPath), fullPath);
 }
 
 SDL_Surface* Texture::surface() const {

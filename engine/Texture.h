@@ -17,6 +17,13 @@ class Texture : public Ref {
   public:
     // Loads an image file (a full path). Autoreleased; nullptr when the file is missing or unreadable.
     static Texture* createFromFile(const std::string& fullPath);
+    // The two halves of createFromFile. decodeFile reads and decodes the file into RGBA32 pixels
+    // (nullptr when it cannot) and touches nothing shared: any thread may call it once
+    // prepareDecoding has run on the main thread. createFromDecoded makes the texture of those
+    // pixels, taking them over (main thread; autoreleased).
+    static void prepareDecoding();
+    static SDL_Surface* decodeFile(const std::string& fullPath);
+    static Texture* createFromDecoded(SDL_Surface* decoded, const std::string& fullPath);
     // Takes ownership of the surface (converted to RGBA32). Autoreleased; nullptr for a null surface.
     static Texture* createFromSurface(SDL_Surface* surface);
     // A w x h texture from RGBA32 bytes (4 * w * h of them). Autoreleased; nullptr on bad sizes.

@@ -26,6 +26,13 @@ class TextureCache {
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
 
+    // Adds pixels decoded ahead (Texture::decodeFile) under a full path, taking them over; false
+    // (and the pixels freed) when the key is taken or the texture cannot be made.
+    bool addDecoded(const std::string& fullPath, SDL_Surface* decoded);
+    // Between the two calls, the full path of every picture addImage decodes is noted.
+    void startRecording();
+    std::vector<std::string> stopRecording();
+
     size_t count() const { return textures_.size(); }
     // Full paths of the loaded textures, sorted.
     std::vector<std::string> keys() const;
@@ -33,6 +40,8 @@ class TextureCache {
   private:
     TextureCache() = default;
     std::map<std::string, Ptr<Texture>> textures_;
+    bool recording_ = false;
+    std::vector<std::string> recorded_;
 };
 
 } // namespace eng
