@@ -361,7 +361,8 @@ def write_sheet(plist_rel, frame_names, drawings, mapping=None, pad=2, max_w=204
     frame_names: every frame name the game asks for, in order.
     mapping: for each frame name the index of its drawing (frames may share a drawing);
              default one drawing per frame.
-    Frames are never rotated; offsets are zero and the source size is the drawing size.
+    Frames are never rotated; offsets are zero and the source size is the drawing size. The
+    canvas is trimmed to the packed frames (no power-of-two rounding).
     """
     imgs = [d if isinstance(d, Image.Image) else to_pil(d) for d in drawings]
     if mapping is None:
@@ -384,12 +385,9 @@ def write_sheet(plist_rel, frame_names, drawings, mapping=None, pad=2, max_w=204
         width = max(width, x)
         shelf_h = max(shelf_h, h)
     height = y + shelf_h + pad
-    W = 1
-    while W < width:
-        W *= 2
-    H = 1
-    while H < height:
-        H *= 2
+    # The canvas ends where the frames do: a power-of-two canvas left up to three quarters of a
+    # 2048 x 2048 sheet empty, and every byte of it is decoded and kept in memory.
+    W, H = width - pad, height - pad
     assert W <= 2048 and H <= 2048, "sheet %s too big: %dx%d" % (plist_rel, W, H)
     sheet = Image.new("RGBA", (W, H), (0, 0, 0, 0))
     for i, im in enumerate(imgs):
