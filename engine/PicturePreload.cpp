@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+#include <SDL_thread.h>
+
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
@@ -39,17 +41,25 @@ size_t preloadPictures(const std::vector<std::string>& names, unsigned workers) 
     if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
     workers = std::min<unsigned>(workers, unsigned(todo.size()));
     std::vector<SDL_Surface*> decoded(todo.size(), nullptr);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < todo.size();)
-            decoded[i] = Texture::decodeFile(todo[i]);
+    struct Job {
+        std::vector<std::string>* todo;
+        std::vector<SDL_Surface*>* decoded;
+        std::atomic<size_t> next{0};
+    } job{&todo, &decoded};
+    auto work = [](void* p) -> int {
+        auto* j = static_cast<Job*>(p);
+        for (size_t i; (i = j->next.fetch_add(1)) < j->todo->size();)
+            (*j->decoded)[i] = Texture::decodeFile((*j->todo)[i]);
+        return 0;
     };
-    std::vector<std::thread> threads;
+    // SDL's own threads: SDL keeps an error message per thread (a broken picture sets one), and
+    // frees it when one of its threads ends.
+    std::vector<SDL_Thread*> threads;
     for (unsigned w = 1; w < workers; ++w)
-        threads.emplace_back(work);
-    work(); // the main thread decodes too
-    for (std::thread& t : threads)
-        t.join();
+        if (SDL_Thread* t = SDL_CreateThread(work, "picture decoding", &job)) threads.push_back(t);
+    work(&job); // the main thread decodes too
+    for (SDL_Thread* t : threads)
+        SDL_WaitThread(t, nullptr);
     size_t added = 0;
     for (size_t i = 0; i < todo.size(); ++i)
         if (decoded[i] && cache.addDecoded(todo[i], decoded[i])) ++added;
