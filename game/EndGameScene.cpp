@@ -240,7 +240,7 @@ void EndGameScene::createScene() {
     LevelsButton = Button::buttonWithImage("GFX/Common/bt_lvl", this, [this](eng::Ref* s) { changeScene(s); },
                                            false, eng::Vec2(70.f, 572.f));
     if (LevelsButton) {
-        LevelsButton->getButtonItem()->setIntParam(DebugMode ? 9 : 2);
+        LevelsButton->getButtonItem()->setIntParam(DebugMode ? SceneIdDebugLevels : SceneIdLevelSelector);
         addButtonLabel(LevelsButton, text("levelsBT"), eng::Vec2(0.f, 1.f), eng::Vec2(8.f, -2.f));
         DataOverlay->addChild(LevelsButton);
         Singleton::animateIn(LevelsButton, 8, d + 0.5f);
@@ -248,7 +248,7 @@ void EndGameScene::createScene() {
     RestartButton = Button::buttonWithImage("GFX/Common/bt_reload", this, [this](eng::Ref* s) { changeScene(s); },
                                             false, eng::Vec2(70.f, 68.f));
     if (RestartButton) {
-        RestartButton->getButtonItem()->setIntParam(3);
+        RestartButton->getButtonItem()->setIntParam(SceneIdLevel);
         addButtonLabel(RestartButton, text("restartBT"), eng::Vec2(0.f, 0.f), eng::Vec2(8.f, 115.f));
         DataOverlay->addChild(RestartButton);
         Singleton::animateIn(RestartButton, 8, d + 0.5f);
@@ -261,7 +261,7 @@ void EndGameScene::createScene() {
             NextButton = Button::buttonWithImage("GFX/Common/bt_next", this,
                                                  [this](eng::Ref* s) { startNewLevel(s); }, false, kNextPlace);
             if (NextButton) {
-                NextButton->getButtonItem()->setIntParam(3);
+                NextButton->getButtonItem()->setIntParam(SceneIdLevel);
                 DataOverlay->addChild(NextButton);
             }
         }
@@ -274,7 +274,7 @@ void EndGameScene::createScene() {
     NextButton = Button::buttonWithImage("GFX/Common/bt_next", this, [this](eng::Ref* s) { startNewLevel(s); },
                                          false, kOffScreen);
     if (NextButton) {
-        NextButton->getButtonItem()->setIntParam(3);
+        NextButton->getButtonItem()->setIntParam(SceneIdLevel);
         addButtonLabel(NextButton, text("nextBT"), eng::Vec2(1.f, 0.f), eng::Vec2(135.f, 115.f));
         DataOverlay->addChild(NextButton);
     }
@@ -374,7 +374,7 @@ void EndGameScene::postAnimInBT() {
 // ---- leaving ----------------------------------------------------------------------------------
 
 void EndGameScene::changeScene(eng::Ref* sender) {
-    Singleton::getInstance()->updateScenes(5, intParamOf(sender, 2));
+    Singleton::getInstance()->updateScenes(SceneIdResults, intParamOf(sender, SceneIdLevelSelector));
     eng::SoundEngine::shared().stopBackgroundMusic();
     eng::Director::instance().replaceScene(LoadingScene::scene());
 }
@@ -430,7 +430,7 @@ void EndGameScene::createSkipOverlay() {
     SkipOkButton = Button::buttonWithImage("GFX/Common/bt_ok", this, [this](eng::Ref* s) { skipCurrentLevel(s); },
                                            false, kNextPlace);
     if (SkipOkButton) {
-        SkipOkButton->getButtonItem()->setIntParam(3);
+        SkipOkButton->getButtonItem()->setIntParam(SceneIdLevel);
         SkipOverlay->addChild(SkipOkButton);
         Singleton::animateBT(SkipOkButton);
     }

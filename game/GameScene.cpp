@@ -24,40 +24,12 @@
 #include "engine/SpriteFrameCache.h"
 #include "game/GEContactListener.h"
 #include "game/GameElement.h"
-#include "ui/Button.h"
-#include "ui/ButtonItem.h"
+#include "game/LevelNodes.h"
+#include "game/SimEffects.h"
 
 namespace noctelle {
 
 namespace {
-
-const char* const kBlankImage = "GFX/Common/ct_pixel_blank.png";
-const char* const kWhitePixel = "GFX/Common/white_pixel.png";
-
-// A sprite of a picture; an empty sprite when the picture is missing, so the scene graph keeps
-// its shape whatever the assets hold.
-eng::Sprite* makeSprite(const std::string& file) {
-    eng::Sprite* s = eng::Sprite::create(file);
-    return s ? s : eng::Sprite::create();
-}
-
-// A game button from a picture base (base_up.png, base_dw.png, or one whole file name) at
-// `position` in `parent`, its scene id parameter set, pulsing when asked. A plain node stands in
-// when the pictures are missing, so the scene keeps its shape whatever the assets hold.
-eng::Node* makeButton(eng::Node* parent, const std::string& base, eng::Ref* target,
-                      ButtonItem::Callback callback, const eng::Vec2& position, int z = 0, int intParam = 0,
-                      bool pulse = true) {
-    eng::Node* node = Button::buttonWithImage(base, target, std::move(callback), false, position);
-    if (auto* button = dynamic_cast<Button*>(node)) {
-        button->getButtonItem()->setIntParam(intParam);
-        if (pulse) Singleton::animateBT(button);
-    } else {
-        node = eng::Node::create();
-        node->setPosition(position);
-    }
-    parent->addChild(node, z);
-    return node;
-}
 
 // Registers an animation of frames `format` 1..count from a sheet, 0.04 s a frame, putting the
 // sprite's earlier frame back at the end.
@@ -175,7 +147,7 @@ void GameScene::initDatasScene() {
     ShotsUsed = 0;
     SimulationRunning = false;
     TouchAllowed = false;
-    TouchMode = -1;
+    TouchMode = TouchModeNone;
     TouchActive = false;
     AimingInProgress = false;
     PauseShown = false;
@@ -189,88 +161,88 @@ void GameScene::initDatasScene() {
     ReferenceTime = 120.f;
 
     // Scene graph.
-    HudLayer = makeSprite(kBlankImage);
+    HudLayer = levelSprite(kBlankPicture);
     HudLayer->setPosition(eng::Vec2(0.f, 0.f));
     addChild(HudLayer, 5);
-    WorldRoot = makeSprite(kBlankImage);
+    WorldRoot = levelSprite(kBlankPicture);
     addChild(WorldRoot, 0);
-    ElementLayer = makeSprite(kBlankImage);
+    ElementLayer = levelSprite(kBlankPicture);
     WorldRoot->addChild(ElementLayer);
 
-    LastShotArrow = makeSprite("GFX/InGame/ct_jauge_tir_bg.png");
+    LastShotArrow = levelSprite("GFX/InGame/ct_jauge_tir_bg.png");
     LastShotArrow->setPosition(kOffScreen);
     LastShotArrow->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     LastShotArrow->setOpacity(0);
     ElementLayer->addChild(LastShotArrow, 10);
 
-    AimingArrow = makeSprite("GFX/InGame/ct_jauge_tir_bg.png");
+    AimingArrow = levelSprite("GFX/InGame/ct_jauge_tir_bg.png");
     AimingArrow->setPosition(kOffScreen);
     AimingArrow->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     ElementLayer->addChild(AimingArrow, 10);
 
-    OffScreenMarker = makeSprite("GFX/InGame/ct_right_arrow_big.png");
+    OffScreenMarker = levelSprite("GFX/InGame/ct_right_arrow_big.png");
     OffScreenMarker->setPosition(kOffScreen);
     OffScreenMarker->setRotation(-90.f);
     ElementLayer->addChild(OffScreenMarker, 20);
 
-    PlayerTouchZone = makeSprite(kWhitePixel);
+    PlayerTouchZone = levelSprite(kWhitePixel);
     PlayerTouchZone->setScale(200.f);
     PlayerTouchZone->setOpacity(0);
     PlayerTouchZone->setPosition(kOffScreen);
     ElementLayer->addChild(PlayerTouchZone, 8);
 
-    PlayerContainer = makeSprite(kBlankImage);
+    PlayerContainer = levelSprite(kBlankPicture);
     ElementLayer->addChild(PlayerContainer, 10);
-    PlayerBody = makeSprite("GFX/InGame/Noctelle1_PreShoot_CORPS.png");
+    PlayerBody = levelSprite("GFX/InGame/Noctelle1_PreShoot_CORPS.png");
     PlayerBody->setPosition(kOffScreen);
     PlayerContainer->addChild(PlayerBody, 10);
-    PlayerFixedFoot = makeSprite("GFX/InGame/Noctelle1_PreShoot_Pied-fixe.png");
+    PlayerFixedFoot = levelSprite("GFX/InGame/Noctelle1_PreShoot_Pied-fixe.png");
     PlayerFixedFoot->setPosition(kOffScreen);
     PlayerContainer->addChild(PlayerFixedFoot);
-    PlayerThrowFoot = makeSprite("GFX/InGame/Noctelle1_PreShoot_PIED.png");
+    PlayerThrowFoot = levelSprite("GFX/InGame/Noctelle1_PreShoot_PIED.png");
     PlayerThrowFoot->setPosition(kOffScreen);
     PlayerBody->addChild(PlayerThrowFoot);
 
-    LastShotGauge = makeSprite("GFX/InGame/ct_jauge_tir_jauge.png");
+    LastShotGauge = levelSprite("GFX/InGame/ct_jauge_tir_jauge.png");
     LastShotGauge->setPosition(kOffScreen);
     LastShotGauge->setTextureRect(eng::Rect(0.f, 0.f, 0.f, 25.f));
     LastShotGauge->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     LastShotGauge->setOpacity(102);
     ElementLayer->addChild(LastShotGauge, 10);
 
-    PowerGauge = makeSprite("GFX/InGame/ct_jauge_tir_jauge.png");
+    PowerGauge = levelSprite("GFX/InGame/ct_jauge_tir_jauge.png");
     PowerGauge->setPosition(kOffScreen);
     PowerGauge->setTextureRect(eng::Rect(0.f, 0.f, 0.f, 25.f));
     PowerGauge->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     ElementLayer->addChild(PowerGauge, 10);
 
     // Accessory panel: the angle dial and pointer, the power holder with its scale and bars.
-    AccessoryPanel = makeSprite(kBlankImage);
+    AccessoryPanel = levelSprite(kBlankPicture);
     AccessoryPanel->setPosition(kOffScreen);
     ElementLayer->addChild(AccessoryPanel, 21);
-    AngleDial = makeSprite("GFX/InGame/ct_jauge.png");
+    AngleDial = levelSprite("GFX/InGame/ct_jauge.png");
     AngleDial->setPosition(kOffScreen);
     AccessoryPanel->addChild(AngleDial);
-    AnglePointer = makeSprite("GFX/InGame/ct_greendot.png");
+    AnglePointer = levelSprite("GFX/InGame/ct_greendot.png");
     AnglePointer->setAnchorPoint(eng::Vec2(0.5f, 0.f));
     AnglePointer->setPosition(kOffScreen);
     AccessoryPanel->addChild(AnglePointer);
-    PowerHolder = makeSprite(kBlankImage);
+    PowerHolder = levelSprite(kBlankPicture);
     PowerHolder->setAnchorPoint(eng::Vec2(0.5f, 0.f));
     PowerHolder->setPosition(kOffScreen);
     AccessoryPanel->addChild(PowerHolder);
-    PowerScale = makeSprite("GFX/InGame/ct_jauge_verticale.png");
+    PowerScale = levelSprite("GFX/InGame/ct_jauge_verticale.png");
     PowerScale->setAnchorPoint(eng::Vec2(0.5f, 0.f));
     PowerScale->setPosition(eng::Vec2(0.f, 10.f));
     PowerHolder->addChild(PowerScale);
-    PowerStartBar = makeSprite(kWhitePixel);
+    PowerStartBar = levelSprite(kWhitePixel);
     PowerStartBar->setAnchorPoint(eng::Vec2(0.5f, 0.f));
     PowerStartBar->setPosition(eng::Vec2(0.f, 10.f));
     PowerStartBar->setScaleX(30.f);
     PowerStartBar->setScaleY(1.f);
     PowerStartBar->setOpacity(178);
     PowerHolder->addChild(PowerStartBar);
-    PowerLiveBar = makeSprite(kWhitePixel);
+    PowerLiveBar = levelSprite(kWhitePixel);
     PowerLiveBar->setAnchorPoint(eng::Vec2(0.5f, 0.f));
     PowerLiveBar->setPosition(eng::Vec2(0.f, 10.f));
     PowerLiveBar->setScaleX(30.f);
@@ -309,18 +281,18 @@ void GameScene::initDatasScene() {
 // ---- HUD --------------------------------------------------------------------------------------
 
 void GameScene::createInterface() {
-    HudBackground = makeSprite("GFX/InGame/ct_gui_bg.png");
+    HudBackground = levelSprite("GFX/InGame/ct_gui_bg.png");
     HudBackground->setAnchorPoint(eng::Vec2(0.f, 0.5f));
     HudBackground->setPosition(eng::Vec2(0.f, 320.f));
     HudLayer->addChild(HudBackground);
 
-    PauseButton = makeButton(
+    PauseButton = levelButton(
         HudLayer, "GFX/Common/bt_pause", this, [this](eng::Ref* s) { showPauseOverlay(s); },
         eng::Vec2(56.f, 590.f));
-    SoundOnButton = makeButton(
+    SoundOnButton = levelButton(
         HudLayer, "GFX/InGame/bt_son_on", this, [this](eng::Ref* s) { enableSound(s); },
         eng::Vec2(56.f, 480.f));
-    SoundOffButton = makeButton(
+    SoundOffButton = levelButton(
         HudLayer, "GFX/InGame/bt_son_off", this, [this](eng::Ref* s) { disableSound(s); },
         eng::Vec2(56.f, 480.f));
 
@@ -335,7 +307,7 @@ void GameScene::createInterface() {
         disableSound();
     else
         enableSound();
-    if (Singleton::getInstance()->getGameMode() == GameModeTutorial) TimesSign->setVisible(false);
+    if (isTutorialPlay()) TimesSign->setVisible(false);
 }
 
 void GameScene::updateProjectileCountLabel() {
@@ -364,6 +336,11 @@ int GameScene::getPlayerIndex() const {
     return -1;
 }
 
+GameElement* GameScene::elementAt(int i) const {
+    if (i < 0 || i >= static_cast<int>(Elements.size())) return nullptr;
+    return Elements[static_cast<size_t>(i)].get();
+}
+
 int GameScene::getProjectileIndex() const {
     for (size_t i = 0; i < Elements.size(); ++i)
         if (Elements[i]->getGEType() == GETypeProjectile) return static_cast<int>(i);
@@ -372,11 +349,9 @@ int GameScene::getProjectileIndex() const {
 
 void GameScene::createPlayerStuff() {
     PlayerIndex = getPlayerIndex();
-    if (PlayerIndex == -1) return;
-    GameElement* owl = Elements[PlayerIndex];
-    eng::Vec2 p = owl->getPosition();
-    if (b2Body* body = owl->getBody())
-        p = eng::Vec2(body->GetPosition().x * kPixelsPerMeter, body->GetPosition().y * kPixelsPerMeter);
+    GameElement* player = owl();
+    if (!player) return;
+    const eng::Vec2 p = sim::elementPixels(player);
     if (ProjectileRight)
         PlayerTouchZone->setPosition(eng::Vec2(p.x + 20.f, p.y - 30.f));
     else
@@ -390,13 +365,11 @@ void GameScene::startGame() {
     if (LevelTutorial != 0) showLevelTuto();
     scheduleUpdate();
 
-    AppleIcon = makeSprite("GFX/InGame/ct_apple_count.png");
+    AppleIcon = levelSprite("GFX/InGame/ct_apple_count.png");
     AppleIcon->setPosition(eng::Vec2(56.f, 225.f));
     HudLayer->addChild(AppleIcon);
 
-    Singleton* state = Singleton::getInstance();
-    if (state->getGameMode() == GameModeTutorial && state->getCurrentTutoId() == 1) {
-        // The first tutorial level brings the counter and the first apple at its touch step.
+    if (tutorialHoldsFirstApple()) {
         AppleIcon->setVisible(false);
         return;
     }
@@ -465,114 +438,6 @@ void GameScene::onExit() {
     PhysicsWorld.reset();
     ContactListener.reset();
     eng::Layer::onExit();
-}
-
-// ---- pause overlay and tutorial nodes ---------------------------------------------------------
-
-void GameScene::createPauseOverlay() {
-    Singleton* state = Singleton::getInstance();
-    const bool tutorial = state->getGameMode() == GameModeTutorial;
-    const bool debug = state->getDebugMode();
-
-    PauseOverlay = makeSprite(kBlankImage);
-    PauseOverlay->setPosition(kOffScreen);
-    addChild(PauseOverlay, 10);
-
-    PauseDimmer = makeSprite(kWhitePixel);
-    PauseDimmer->setPosition(eng::Vec2(568.f, 320.f));
-    PauseDimmer->setScaleX(1136.f);
-    PauseDimmer->setScaleY(640.f);
-    PauseDimmer->setColor(eng::Color3B(0, 0, 0));
-    PauseDimmer->setOpacity(89);
-    PauseOverlay->addChild(PauseDimmer);
-
-    PauseFrame = makeSprite("GFX/InGame/ct_overlay_pause.png");
-    PauseFrame->setPosition(eng::Vec2(568.f, 320.f));
-    PauseOverlay->addChild(PauseFrame);
-
-    // Small enough to stay inside the frame's gold border in both languages.
-    PauseTitle = eng::Label::create(state->gLocalizedString("pauseOvTitle"), kFont, 160.f);
-    PauseTitle->setPosition(eng::Vec2(568.f, 450.f));
-    PauseOverlay->addChild(PauseTitle);
-
-    if (!debug) {
-        std::string line;
-        if (tutorial) {
-            line = state->gLocalizedString("pauseOvLevelTuto");
-        } else {
-            int worldId = 0, levelNumber = 0;
-            if (WorldObject* world =
-                    WorldTable::sharedWorldTable()->getWorldWithXMLName(state->getWorldXML())) {
-                worldId = world->getWorldID();
-                levelNumber = world->getIndexOfLevel(state->getLevelXML()) + 1;
-            }
-            line = formatInts(state->gLocalizedString("levelIndexFormat"), {worldId, levelNumber});
-        }
-        PauseLevelLine = eng::Label::create(line, kFont, 66.f);
-        PauseLevelLine->setPosition(eng::Vec2(568.f, 320.f));
-        PauseOverlay->addChild(PauseLevelLine);
-    }
-
-    // Each button carries the scene id it leads to.
-    RestartButton = makeButton(
-        PauseOverlay, "GFX/Common/bt_reload", this, [this](eng::Ref* s) { restartLevel(s); },
-        eng::Vec2(568.f, 180.f), 0, tutorial ? 13 : 3);
-    LevelsButton = makeButton(
-        PauseOverlay, "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { exitLevel(s); },
-        eng::Vec2(384.f, 180.f), 0, debug ? 9 : (tutorial ? 1 : 2));
-    ResumeButton = makeButton(
-        PauseOverlay, "GFX/Common/bt_play", this, [this](eng::Ref* s) { hidePauseOverlay(s); },
-        eng::Vec2(752.f, 180.f));
-}
-
-void GameScene::createTutoDatas() {
-    Singleton* state = Singleton::getInstance();
-
-    TutoLayer = makeSprite(kBlankImage);
-    TutoLayer->setPosition(kOffScreen);
-    addChild(TutoLayer, 8);
-
-    TutoPanel = makeSprite("GFX/Tutoriel/ct_panneau.png");
-    TutoPanel->setPosition(eng::Vec2(568.f, 86.f));
-    TutoLayer->addChild(TutoPanel, 1);
-    TutoPanelText = eng::Label::create("", kFont, 40.f);
-    TutoPanelText->setPosition(eng::Vec2(474.f, 109.f));
-    TutoPanel->addChild(TutoPanelText);
-
-    TutoTapCatcher = makeButton(
-        TutoLayer, kBlankImage, this, [this](eng::Ref* s) { changeTutoStep(s); }, kOffScreen, 1, 0, false);
-    TutoTapCatcher->setScaleX(1136.f);
-    TutoTapCatcher->setScaleY(640.f);
-
-    TutoFinger = makeSprite("GFX/Tutoriel/ct_doigt.png");
-    TutoFinger->setAnchorPoint(eng::Vec2(0.5f, 1.f));
-    TutoFinger->setPosition(kOffScreen);
-    ElementLayer->addChild(TutoFinger, 11);
-
-    switch (state->getCurrentTutoId()) {
-    case 1:
-        TutorialStep = 101;
-        break;
-    case 2:
-        TutorialStep = 201;
-        break;
-    case 3:
-        TutorialStep = 301;
-        break;
-    default:
-        break;
-    }
-    TutorialBlocksTouch = false;
-
-    // During the first-boot tutorial the player can neither pause nor toggle sound. Only there:
-    // a new player who left it and came through the menus gets every level's buttons.
-    if (state->getGameMode() == GameModeTutorial &&
-        !eng::SettingsStore::instance().getBool("FirstBootDone")) {
-        PauseButton->setPosition(kOffScreen);
-        SoundOnButton->setPosition(kOffScreen);
-        SoundOffButton->setPosition(kOffScreen);
-        HudButtonsHidden = true;
-    }
 }
 
 // ---- headless view ----------------------------------------------------------------------------

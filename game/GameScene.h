@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/ElementData.h"
+#include "content/GameConstants.h"
 #include "engine/Color.h"
 #include "engine/Label.h"
 #include "engine/Layer.h"
@@ -60,6 +61,12 @@ class GameScene : public eng::Layer {
     // First element of type 1 (owl) / 2 (apple) from index 0, -1 when none.
     int getPlayerIndex() const;
     int getProjectileIndex() const;
+    // The element at index i of Elements; nullptr when i is out of range. Every index the play
+    // keeps (owl, apple, selection, nuisances, records) is read through it.
+    GameElement* elementAt(int i) const;
+    // The owl (PlayerIndex) and the apple in play (ProjectileIndex); nullptr when there is none.
+    GameElement* owl() const { return elementAt(PlayerIndex); }
+    GameElement* currentApple() const { return elementAt(ProjectileIndex); }
     // Starts play once: idle animations, level help panel, frame update, apple icon, first apple.
     void startGame();
     // startGame, then allowTouch.
@@ -145,7 +152,6 @@ class GameScene : public eng::Layer {
     void resetProjectile(GameElement* element, int index);
     void deactivateAllProjectiles();
     void startEndGame();
-    void startEndTuto();
     // Playfield bounds for a point in element-layer pixels: on screen is the view; out of bounds
     // and under the lower limit are the level's own edges (its camera bounds), wherever the
     // camera stands.
@@ -274,14 +280,27 @@ class GameScene : public eng::Layer {
     void startNoctellage();
 
     // =========================================================================================
-    // tutorial
+    // tutorial: the play calls these hooks at its moments; the steps, their codes and what
+    // moves them on stay in GameSceneTutorial.cpp. In normal play the hooks do nothing.
     // =========================================================================================
+    // Whether this level runs in tutorial play (GameMode), and the scene id it was built for.
+    bool isTutorialPlay() const;
+    int playSceneId() const;
+    void tutorialLevelRead();             // the level's elements and physics are built
+    bool tutorialHoldsFirstApple() const; // true: no apple nor counter until the tutorial asks
+    void tutorialAimStarted();            // a touch took the waiting apple
+    void tutorialAimMoved();              // the aim moved out of the dead zone (or within it)
+    void tutorialAppleThrown();           // an apple was thrown and counted
+    void tutorialAppleGone();             // a thrown apple left play
+    void tutorialNuisanceDestroyed();     // a nuisance was taken out of play
+    bool tutorialEndsPlay();              // play is over; true when the tutorial takes the end
     // Builds the tutorial nodes (off screen) and the first step of the current tutorial level.
     void createTutoDatas();
     void startNewTutoStep();
     void changeTutoStep(eng::Ref* sender = nullptr);
     bool checkTutoStepValidated();
     void checkRestartTutoStep();
+    void startEndTuto();
     void resetScene();
     void showLevelTuto();
     void hideLevelTuto();
@@ -347,7 +366,7 @@ class GameScene : public eng::Layer {
 
     // touches, aiming, editing
     bool TouchAllowed = false;
-    int TouchMode = -1; // -1 none, 1 camera drag, 2 aiming, 4 editing an accessory
+    GameTouchMode TouchMode = TouchModeNone;
     bool TouchActive = false;
     bool AimingInProgress = false;
     bool PauseShown = false;
@@ -357,7 +376,7 @@ class GameScene : public eng::Layer {
     int TutorialStep = 0;
     bool TutorialBlocksTouch = false;
     float PowerPercent = 0.f;
-    eng::Vec2 LastTouch{-4000.f, -4000.f};
+    eng::Vec2 LastTouch = kOffScreen;
     int SelectedElementIndex = -1;
     float AimDistance = 0.f;
     float AimAngle = 0.f;

@@ -58,7 +58,7 @@ bool GameScene::checkCollisionWithAccessories(GameElement* apple) {
     if (!apple || !apple->getGEIsActivated() || apple->isBusy()) return false;
     apple->setGELinearVelocityAtFirstContact(apple->getGEPreContactLinearVelocity());
     if (apple->getGECollisionType() == GETypeThrower) {
-        playSFX(apple->getGEPlistName(), 4, false);
+        playSFX(apple->getGEPlistName(), SoundKindCollision, false);
         startThrowEffect(apple);
         return true;
     }
@@ -72,7 +72,7 @@ bool GameScene::checkCollisionWithAccessories(GameElement* apple) {
 void GameScene::startThrowEffect(GameElement* apple) {
     if (!apple || apple->isBusy()) return;
     int ti = apple->getGECollisionIndex();
-    GameElement* t = (ti >= 0 && ti < static_cast<int>(Elements.size())) ? Elements[ti].get() : nullptr;
+    GameElement* t = elementAt(ti);
     if (!t || t->projectileAlreadyUsedOnce(apple->getTag())) {
         apple->setGECollisionType(-1);
         return;
@@ -90,7 +90,7 @@ void GameScene::startThrowEffect(GameElement* apple) {
 void GameScene::startWarpEffect(GameElement* apple) {
     if (!apple || apple->isBusy()) return;
     int wi = apple->getGECollisionIndex();
-    GameElement* w = (wi >= 0 && wi < static_cast<int>(Elements.size())) ? Elements[wi].get() : nullptr;
+    GameElement* w = elementAt(wi);
     if (!w || w->getGEOutputIndex() == -1) {
         apple->setGECollisionType(-1);
         return;
@@ -99,10 +99,10 @@ void GameScene::startWarpEffect(GameElement* apple) {
     holdApple(apple, bodyPosition(w));
     runElementCollisionAnim(this, w);
     int x = getElemWithLevelIndex(w->getGEOutputIndex());
-    if (x != -1) {
+    if (GameElement* exit = elementAt(x)) {
         // The exit element throws the apple out, with its own settings.
         apple->setGECollisionIndex(x);
-        runElementCollisionAnim(this, Elements[x].get());
+        runElementCollisionAnim(this, exit);
     }
     runAction(eng::Sequence::create(
         {eng::DelayTime::create(w->getGEThrowDatas().ThrowDelay),
@@ -119,7 +119,7 @@ void GameScene::throwElem(eng::Node*, GameElement* apple) {
         return;
     }
     int si = apple->getGECollisionIndex();
-    GameElement* s = (si >= 0 && si < static_cast<int>(Elements.size())) ? Elements[si].get() : nullptr;
+    GameElement* s = elementAt(si);
     if (!s) {
         apple->setBusyThrowing(false);
         apple->setGECollisionType(-1);
@@ -185,9 +185,8 @@ void GameScene::startCollisionEffects(GameElement* element, int) {
 void GameScene::startTriggerEffect(GameElement* trigger) {
     if (!trigger) return;
     int k = trigger->getGECollisionIndex();
-    int ti = getElemWithLevelIndex(trigger->getGEOutputIndex());
-    if (ti == -1) return;
-    GameElement* m = Elements[ti].get();
+    GameElement* m = elementAt(getElemWithLevelIndex(trigger->getGEOutputIndex()));
+    if (!m) return;
 
     if (m->getGEType() == GETypeMobile) {
         // A platform on its way ignores the trigger; the same apple may fire it later.

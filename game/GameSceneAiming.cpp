@@ -33,10 +33,6 @@ const float kGaugeLength = 138.f;
 const float kGaugeWidth = 132.f;
 const float kGaugeHeight = 25.f;
 
-bool tutorialAtStep(int step, int current) {
-    return Singleton::getInstance()->getGameMode() == GameModeTutorial && current == step;
-}
-
 } // namespace
 
 // ---- touches ----------------------------------------------------------------------------------
@@ -54,27 +50,27 @@ bool GameScene::touchBegan(eng::Touch* touch) {
     SelectedElementIndex = -1;
     checkElemSelected();
 
-    if (ShotsUsed < ProjectileCount && TouchMode != 4 && PlayerTouchZone &&
+    if (ShotsUsed < ProjectileCount && TouchMode != TouchModeEditing && PlayerTouchZone &&
         PlayerTouchZone->boundingBox().containsPoint(p - ElementLayer->getPosition())) {
         createNewProjectile();
-        if (ProjectileIndex >= 0 && ProjectileIndex < static_cast<int>(Elements.size())) {
+        if (currentApple()) {
             AimingInProgress = true;
-            TouchMode = 2;
+            TouchMode = TouchModeAiming;
             showAimingPlayer();
             showPowerGauge();
-            if (tutorialAtStep(103, TutorialStep)) checkTutoStepValidated();
+            tutorialAimStarted();
         }
     }
 
     switch (TouchMode) {
-    case 4:
+    case TouchModeEditing:
         showElementParams();
         break;
-    case 2:
+    case TouchModeAiming:
         showAimingArrow();
         break;
-    case -1:
-        TouchMode = 1;
+    case TouchModeNone:
+        TouchMode = TouchModeCamera;
         break;
     default:
         break;
@@ -89,17 +85,17 @@ void GameScene::touchMoved(eng::Touch* touch) {
     }
     const eng::Vec2 p = touch->getLocation();
     switch (TouchMode) {
-    case 1:
+    case TouchModeCamera:
         updateCameraPos(p.x - LastTouch.x, p.y - LastTouch.y);
         LastTouch = p;
         break;
-    case 2:
+    case TouchModeAiming:
         updateAimingArrow(p);
         updatePowerGauge();
         break;
-    case 4:
-        if (SelectedElementIndex >= 0 && SelectedElementIndex < static_cast<int>(Elements.size())) {
-            const struct_throw& t = Elements[SelectedElementIndex]->getGEThrowDatas();
+    case TouchModeEditing:
+        if (GameElement* selected = elementAt(SelectedElementIndex)) {
+            const struct_throw& t = selected->getGEThrowDatas();
             const eng::Vec2 local = p - ElementLayer->getPosition();
             if (t.EditAngle) changeElementAngle(local);
             if (t.EditPower) changeElementPower(local);
@@ -113,10 +109,10 @@ void GameScene::touchMoved(eng::Touch* touch) {
 // Ends the gesture; a cancelled aim never throws.
 static void endGesture(GameScene* s, bool mayThrow) {
     if (!s->TouchActive) return;
-    if (s->TouchMode == 4) {
+    if (s->TouchMode == TouchModeEditing) {
         s->updateElementParamsButtons();
         s->hideElementParams();
-    } else if (s->TouchMode == 2) {
+    } else if (s->TouchMode == TouchModeAiming) {
         // Once play is over (or behind the pause overlay) a release throws nothing: an apple
         // thrown then would count against a result already decided.
         if (s->LevelOver || s->PauseShown) mayThrow = false;
@@ -128,8 +124,7 @@ static void endGesture(GameScene* s, bool mayThrow) {
                 s->AimDistance = 0.f;
                 s->AimAngle = 0.f;
             }
-            if (s->PlayerIndex >= 0 && s->PlayerIndex < static_cast<int>(s->Elements.size()))
-                s->runElementWaitAnim(s->Elements[s->PlayerIndex], s->Elements[s->PlayerIndex]);
+            if (GameElement* owl = s->owl()) s->runElementWaitAnim(owl, owl);
             s->hideAimingPlayer();
         }
         s->hideAimingArrow();
@@ -137,7 +132,7 @@ static void endGesture(GameScene* s, bool mayThrow) {
     }
     s->AimingInProgress = false;
     s->TouchActive = false;
-    s->TouchMode = -1;
+    s->TouchMode = TouchModeNone;
 }
 
 void GameScene::touchEnded(eng::Touch*) {
@@ -151,8 +146,9 @@ void GameScene::touchCancelled(eng::Touch*) {
 // ---- the aiming arrow -------------------------------------------------------------------------
 
 void GameScene::showAimingArrow() {
-    if (ProjectileIndex < 0 || ProjectileIndex >= static_cast<int>(Elements.size())) return;
-    AimingArrow->setPosition(sim::elementPixels(Elements[ProjectileIndex]));
+    GameElement* apple = currentApple();
+    if (!apple) return;
+    AimingArrow->setPosition(sim::elementPixels(apple));
     AimingArrow->setVisible(false);
     OffScreenMarker->setPosition(kOffScreen);
     AimDistance = 0.f;
@@ -181,8 +177,9 @@ void GameScene::hideAimingArrow() {
 }
 
 void GameScene::updateAimingArrow(const eng::Vec2& point) {
-    if (ProjectileIndex < 0 || ProjectileIndex >= static_cast<int>(Elements.size())) return;
-    const eng::Vec2 apple = ElementLayer->getPosition() + sim::elementPixels(Elements[ProjectileIndex]);
+    GameElement* waiting = currentApple();
+    if (!waiting) return;
+    const eng::Vec2 apple = ElementLayer->getPosition() + sim::elementPixels(waiting);
     const float dx = apple.x - point.x;
     const float dy = apple.y - point.y;
     AimRawDistanceX = dx;
@@ -224,7 +221,7 @@ void GameScene::updateAimingArrow(const eng::Vec2& point) {
 
     if (AimDistance >= kDeadZone) {
         AimingArrow->setVisible(true);
-        if (tutorialAtStep(104, TutorialStep)) checkTutoStepValidated();
+        tutorialAimMoved();
     } else {
         AimingArrow->setVisible(false);
     }
@@ -234,8 +231,7 @@ void GameScene::updateAimingArrow(const eng::Vec2& point) {
 // ---- the power gauge --------------------------------------------------------------------------
 
 void GameScene::showPowerGauge() {
-    if (ProjectileIndex >= 0 && ProjectileIndex < static_cast<int>(Elements.size()))
-        PowerGauge->setPosition(sim::elementPixels(Elements[ProjectileIndex]));
+    if (GameElement* apple = currentApple()) PowerGauge->setPosition(sim::elementPixels(apple));
     PowerGauge->setColor(PowerColours[0]);
     PowerGauge->setTextureRect(eng::Rect(0.f, 0.f, 0.f, kGaugeHeight));
 }
@@ -265,10 +261,10 @@ void GameScene::updatePowerGauge() {
 // ---- the owl's aiming pose --------------------------------------------------------------------
 
 void GameScene::showAimingPlayer() {
-    if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(Elements.size())) return;
-    GameElement* owl = Elements[PlayerIndex];
-    const eng::Vec2 p = sim::elementPixels(owl);
-    owl->setVisible(false);
+    GameElement* player = owl();
+    if (!player) return;
+    const eng::Vec2 p = sim::elementPixels(player);
+    player->setVisible(false);
     PlayerBody->setVisible(true);
     PlayerBody->setRotation(0.f);
     if (ProjectileRight) {
@@ -287,8 +283,7 @@ void GameScene::showAimingPlayer() {
 }
 
 void GameScene::hideAimingPlayer() {
-    if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size()))
-        Elements[PlayerIndex]->setVisible(true);
+    if (GameElement* player = owl()) player->setVisible(true);
     PlayerBody->setPosition(kOffScreen);
     PlayerBody->setVisible(false);
     PlayerFixedFoot->setPosition(kOffScreen);
@@ -296,7 +291,7 @@ void GameScene::hideAimingPlayer() {
 }
 
 void GameScene::updateAimingPlayer(float dx) {
-    if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(Elements.size())) return;
+    if (!owl()) return;
     const float a = AimDistance - kDeadZone;
     if (a > 0.f) {
         // The throwing foot swings back, away from the throw, as far as her leg reaches and
@@ -306,7 +301,7 @@ void GameScene::updateAimingPlayer(float dx) {
         PlayerThrowFoot->setPosition(eng::Vec2(r * std::cos(phi), std::max(r * std::sin(phi), 0.f) - 10.f));
     }
 
-    const eng::Vec2 p = sim::elementPixels(Elements[PlayerIndex]);
+    const eng::Vec2 p = sim::elementPixels(owl());
     if (dx < 0.f && ProjectileRight) {
         PlayerBody->setScaleX(1.f);
         PlayerBody->setPositionX(p.x + 5.f);
@@ -356,19 +351,18 @@ void GameScene::shootProjectile() {
     ProjectileReady = false;
     hideAimingPlayer();
 
-    if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size())) {
-        GameElement* owl = Elements[PlayerIndex];
-        owl->stopAllActions();
+    if (GameElement* player = owl()) {
+        player->stopAllActions();
         resumePlayerDefaultStatus();
-        if (owl->getAnimationCount(AnimWait) > 0) {
+        if (player->getAnimationCount(AnimWait) > 0) {
             eng::Animation* idle =
-                eng::AnimationCache::instance().animationByName(owl->getRandomAnimation(AnimWait));
-            if (idle && !idle->frames().empty()) owl->setDisplayFrame(idle->frames().front());
+                eng::AnimationCache::instance().animationByName(player->getRandomAnimation(AnimWait));
+            if (idle && !idle->frames().empty()) player->setDisplayFrame(idle->frames().front());
         }
         if (eng::Animation* shoot = eng::AnimationCache::instance().animationByName("player_shooting")) {
-            owl->runAction(eng::Animate::create(shoot));
+            player->runAction(eng::Animate::create(shoot));
             const float rest = 2.f + static_cast<float>(eng::random32() % 30) / 10.f;
-            owl->runAction(eng::Sequence::create({
+            player->runAction(eng::Sequence::create({
                 eng::DelayTime::create(shoot->duration()),
                 eng::CallFunc::createWithNode([this](eng::Node* n) { resumePlayerDefaultStatus(n); }),
                 eng::DelayTime::create(rest),
@@ -378,8 +372,7 @@ void GameScene::shootProjectile() {
         }
     }
 
-    if (ProjectileIndex >= 0 && ProjectileIndex < static_cast<int>(Elements.size())) {
-        GameElement* apple = Elements[ProjectileIndex];
+    if (GameElement* apple = currentApple()) {
         apple->setGEHasBeenShot(true);
         if (b2Body* body = apple->getBody()) {
             body->SetType(b2_dynamicBody);
@@ -389,34 +382,25 @@ void GameScene::shootProjectile() {
     }
 
     ShotsUsed = std::min(ShotsUsed + 1, ProjectileCount);
-    const bool tutorial = Singleton::getInstance()->getGameMode() == GameModeTutorial;
-    if (tutorial) {
-        // The tutorial never runs out of apples.
-        if (ShotsUsed >= ProjectileCount) ShotsUsed = 0;
-        if (TutorialStep == 201)
-            AnalyticsInterface::SharedAnalytics()->logAnalyticEvent("TUTO_8_SHOOT_APPLE");
-        if (TutorialStep == 301)
-            AnalyticsInterface::SharedAnalytics()->logAnalyticEvent("TUTO_10_SHOOT_APPLE");
-    }
+    tutorialAppleThrown();
     updateProjectileCountLabel();
 
     char sound[64];
     std::snprintf(sound, sizeof sound, "SFX/InGame/noc_snd_launch_%u.m4a", (eng::random32() & 3u) + 1u);
     eng::SoundEngine::shared().playEffect(sound, false);
 
-    if (tutorial && TutorialStep == 105) checkTutoStepValidated();
     TimerRunning = true;
 }
 
 void GameScene::resumePlayerDefaultStatus(eng::Node*) {
-    if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(Elements.size())) return;
-    GameElement* owl = Elements[PlayerIndex];
+    GameElement* player = owl();
+    if (!player) return;
     // A mirrored owl stands 0.2 m further left than its picture: put it back.
-    if (owl->getScaleX() == -1.f) {
-        if (b2Body* body = owl->getBody())
+    if (player->getScaleX() == -1.f) {
+        if (b2Body* body = player->getBody())
             body->SetTransform(body->GetPosition() + b2Vec2(0.2f, 0.f), body->GetAngle());
     }
-    owl->setScale(1.f);
+    player->setScale(1.f);
 }
 
 } // namespace noctelle

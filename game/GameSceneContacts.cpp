@@ -32,10 +32,8 @@ void GameScene::checkElementsDamages(GameElement* element, int index) {
 }
 
 void GameScene::destroyElem(int index) {
-    if (index < 0 || index >= static_cast<int>(Elements.size())) return;
-    GameElement* e = Elements[index].get();
+    GameElement* e = elementAt(index);
     if (!e || !e->getGEIsActivated()) return;
-    bool tutorial = Singleton::getInstance()->getGameMode() == GameModeTutorial;
 
     if (e->getGEType() == GETypeProjectile || e->isDestoyedOnImpact()) {
         eng::Vec2 p = sim::bodyPixels(e);
@@ -43,9 +41,7 @@ void GameScene::destroyElem(int index) {
             sim::playEffectOnce(ElementLayer.get(), p, 10, sim::cachedAnimation("AppleExplosionAnim"));
             playAnimSFX("Pomme_explosion", e);
         }
-        if (tutorial && TutorialStep == 106 && e->getGEType() == GETypeProjectile)
-            scheduleOnce(
-                "checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
+        if (e->getGEType() == GETypeProjectile) tutorialAppleGone();
     }
 
     e->setGEIsActivated(false);
@@ -56,10 +52,7 @@ void GameScene::destroyElem(int index) {
     if (index == ProjectileIndex && ProjectileReady) ProjectileReady = false;
 
     if (e->getGEType() == GETypeNuisance) {
-        if (tutorial && (TutorialStep == 301 || TutorialStep == 201) && TutoFinger) {
-            TutoFinger->stopAllActions();
-            TutoFinger->setPosition(kUnset, kUnset);
-        }
+        tutorialNuisanceDestroyed();
         // The body stays where the nuisance died; its picture fades out on its own.
         runElementLoseAnim(this, e);
     } else {

@@ -102,14 +102,14 @@ void GameScene::checkElemSelected() {
         if (std::fabs(p.x - c.x) < kPickReach && std::fabs(p.y - c.y) < kPickReach) {
             // Overlapping throwers: the one placed last in the level is on top and wins.
             SelectedElementIndex = static_cast<int>(i);
-            TouchMode = 4;
+            TouchMode = TouchModeEditing;
         }
     }
 }
 
 void GameScene::showElementParams() {
-    if (SelectedElementIndex < 0 || SelectedElementIndex >= static_cast<int>(Elements.size())) return;
-    GameElement* e = Elements[SelectedElementIndex];
+    GameElement* e = elementAt(SelectedElementIndex);
+    if (!e) return;
     if (!e->canEditParams()) return;
     const struct_throw& t = e->getGEThrowDatas();
     if (t.EditPower) {
@@ -131,8 +131,8 @@ void GameScene::hideElementParams() {
 }
 
 void GameScene::updateElementParamsButtons() {
-    if (SelectedElementIndex < 0 || SelectedElementIndex >= static_cast<int>(Elements.size())) return;
-    GameElement* e = Elements[SelectedElementIndex];
+    GameElement* e = elementAt(SelectedElementIndex);
+    if (!e) return;
     const eng::Vec2 at = sim::elementPixels(e);
     // The panel comes from off screen at the start of an edit: no click for that first update.
     const bool moved = AccessoryPanel->getPosition() != at;
@@ -184,8 +184,8 @@ void GameScene::updateElementParamsButtons() {
 // ---- the two edits ----------------------------------------------------------------------------
 
 void GameScene::changeElementAngle(const eng::Vec2& finger) {
-    if (SelectedElementIndex < 0 || SelectedElementIndex >= static_cast<int>(Elements.size())) return;
-    GameElement* e = Elements[SelectedElementIndex];
+    GameElement* e = elementAt(SelectedElementIndex);
+    if (!e) return;
     const eng::Vec2 v = finger - sim::elementPixels(e);
     if (v.x == 0.f && v.y == 0.f) return; // a finger on the centre points nowhere
     // The angle that turns the accessory's top towards the finger.
@@ -214,8 +214,8 @@ void GameScene::changeElementAngle(const eng::Vec2& finger) {
 }
 
 void GameScene::changeElementPower(const eng::Vec2& finger) {
-    if (SelectedElementIndex < 0 || SelectedElementIndex >= static_cast<int>(Elements.size())) return;
-    GameElement* e = Elements[SelectedElementIndex];
+    GameElement* e = elementAt(SelectedElementIndex);
+    if (!e) return;
     const eng::Vec2 v = finger - sim::elementPixels(e);
     if (v.x == 0.f && v.y == 0.f) {
         PowerPercent = -kDeadZone;
@@ -251,8 +251,8 @@ void GameScene::initAccessoriesDatas() {
     const int count = state->getAccessoriesDatasCount();
     for (int i = 0; i < count; ++i) {
         const int index = state->getSavedAccessoryIndexAtIndex(i);
-        if (index < 0 || index >= static_cast<int>(Elements.size())) continue;
-        GameElement* e = Elements[index];
+        GameElement* e = elementAt(index);
+        if (!e) continue;
         const float power = state->getSavedAccessoryPowerAtIndex(i);
         setBodyAngle(e, state->getSavedAccessoryAngleAtIndex(i));
         e->setThrowPower(power);

@@ -118,7 +118,7 @@ void GameScene::readLevelXML() {
     initLevelPhysics();
     createPlayerStuff();
     if (state->getIGInitAccessoriesDatas()) initAccessoriesDatas();
-    if (state->getGameMode() == GameModeTutorial) startNewTutoStep();
+    tutorialLevelRead();
 }
 
 } // namespace noctelle

@@ -17,6 +17,7 @@
 #include "engine/SoundEngine.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
+#include "game/SimEffects.h"
 
 namespace noctelle {
 
@@ -47,7 +48,7 @@ static void runScoreLabelSequence(GameScene* scene, eng::Label* label, float del
 
 void GameScene::showTempScore(int points, const eng::Vec2& position, float delay) {
     // The tutorial keeps no score.
-    if (Singleton::getInstance()->getGameMode() == GameModeTutorial) return;
+    if (isTutorialPlay()) return;
     Score = saturatedInt(static_cast<long long>(Score) + points);
 
     eng::Label* label = eng::Label::create(formatInts("%i", {points}), kFont, kLabelSize);
@@ -103,12 +104,7 @@ void GameScene::updateEndGameScore() {
     label->setColor(eng::Color3B{255, 255, 255});
     label->setOpacity(0);
     eng::Vec2 at;
-    if (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size())) {
-        GameElement* owl = Elements[PlayerIndex];
-        at = owl->getPosition();
-        if (b2Body* b = owl->getBody())
-            at = eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
-    }
+    if (const GameElement* player = owl()) at = sim::elementPixels(player);
     at.y += at.y > 320.f ? -80.f : 80.f;
     label->setPosition(at);
     addChild(label, 5);
@@ -171,7 +167,7 @@ void GameScene::showResultsScene() {
     state->setIGInitAccessoriesDatas(false);
     state->cleanAccessoriesDatas();
     state->setLevelWon(LevelWon);
-    state->updateScenes(state->getGameMode() == GameModeTutorial ? 13 : 3, 5);
+    state->updateScenes(playSceneId(), SceneIdResults);
     eng::SoundEngine::shared().stopBackgroundMusic();
     eng::Director::instance().replaceScene(LoadingScene::scene());
 }

@@ -20,6 +20,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
+#include "game/LevelNodes.h"
 #include "platform/AnalyticsInterface.h"
 #include "ui/ButtonItem.h"
 
@@ -29,10 +30,6 @@ namespace {
 
 // Pieces of the five burst variants.
 constexpr int kPieceCounts[5] = {9, 8, 8, 8, 49};
-
-bool tutorialMode() {
-    return Singleton::getInstance()->getGameMode() == GameModeTutorial;
-}
 
 // "World<id>_Level=<number>;LEVEL=<file>" of the level being played.
 std::string pauseEventParams() {
@@ -63,6 +60,63 @@ int sceneIdOf(eng::Ref* sender, int fallback) {
 
 // ---- pause ------------------------------------------------------------------------------------
 
+void GameScene::createPauseOverlay() {
+    Singleton* state = Singleton::getInstance();
+    const bool tutorial = isTutorialPlay();
+    const bool debug = state->getDebugMode();
+
+    PauseOverlay = levelSprite(kBlankPicture);
+    PauseOverlay->setPosition(kOffScreen);
+    addChild(PauseOverlay, 10);
+
+    PauseDimmer = levelSprite(kWhitePixel);
+    PauseDimmer->setPosition(eng::Vec2(568.f, 320.f));
+    PauseDimmer->setScaleX(1136.f);
+    PauseDimmer->setScaleY(640.f);
+    PauseDimmer->setColor(eng::Color3B(0, 0, 0));
+    PauseDimmer->setOpacity(89);
+    PauseOverlay->addChild(PauseDimmer);
+
+    PauseFrame = levelSprite("GFX/InGame/ct_overlay_pause.png");
+    PauseFrame->setPosition(eng::Vec2(568.f, 320.f));
+    PauseOverlay->addChild(PauseFrame);
+
+    // Small enough to stay inside the frame's gold border in both languages.
+    PauseTitle = eng::Label::create(state->gLocalizedString("pauseOvTitle"), kFont, 160.f);
+    PauseTitle->setPosition(eng::Vec2(568.f, 450.f));
+    PauseOverlay->addChild(PauseTitle);
+
+    if (!debug) {
+        std::string line;
+        if (tutorial) {
+            line = state->gLocalizedString("pauseOvLevelTuto");
+        } else {
+            int worldId = 0, levelNumber = 0;
+            if (WorldObject* world =
+                    WorldTable::sharedWorldTable()->getWorldWithXMLName(state->getWorldXML())) {
+                worldId = world->getWorldID();
+                levelNumber = world->getIndexOfLevel(state->getLevelXML()) + 1;
+            }
+            line = formatInts(state->gLocalizedString("levelIndexFormat"), {worldId, levelNumber});
+        }
+        PauseLevelLine = eng::Label::create(line, kFont, 66.f);
+        PauseLevelLine->setPosition(eng::Vec2(568.f, 320.f));
+        PauseOverlay->addChild(PauseLevelLine);
+    }
+
+    // Each button carries the scene id it leads to.
+    RestartButton = levelButton(
+        PauseOverlay, "GFX/Common/bt_reload", this, [this](eng::Ref* s) { restartLevel(s); },
+        eng::Vec2(568.f, 180.f), 0, playSceneId());
+    LevelsButton = levelButton(
+        PauseOverlay, "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { exitLevel(s); },
+        eng::Vec2(384.f, 180.f), 0, debug ? SceneIdDebugLevels : (tutorial ? SceneIdMainMenu : SceneIdLevelSelector));
+    ResumeButton = levelButton(
+        PauseOverlay, "GFX/Common/bt_play", this, [this](eng::Ref* s) { hidePauseOverlay(s); },
+        eng::Vec2(752.f, 180.f));
+}
+
+
 void GameScene::keyBackClicked() {
     if (PauseShown)
         hidePauseOverlay();
@@ -87,7 +141,7 @@ void GameScene::showPauseOverlay(eng::Ref*) {
     for (auto& e : Elements) {
         if (e->getGEIsActivated() || isElemOnScreen(elementPixels(e))) e->pauseSchedulerAndActions();
     }
-    if (tutorialMode() && TutoLayer) TutoLayer->setPosition(kOffScreen);
+    if (isTutorialPlay() && TutoLayer) TutoLayer->setPosition(kOffScreen);
     pauseSchedulerAndActions();
 }
 
@@ -108,7 +162,7 @@ void GameScene::hidePauseOverlay(eng::Ref*) {
     }
 
     PauseShown = false;
-    if (tutorialMode()) {
+    if (isTutorialPlay()) {
         if (TutoLayer) TutoLayer->setPosition(eng::Vec2(0.f, 0.f));
     } else {
         AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_CONTINUE",
@@ -120,7 +174,7 @@ void GameScene::hidePauseOverlay(eng::Ref*) {
 // ---- ways out ---------------------------------------------------------------------------------
 
 void GameScene::exitLevel(eng::Ref* sender) {
-    if (!tutorialMode())
+    if (!isTutorialPlay())
         AnalyticsInterface::SharedAnalytics()->logAnalyticEventWithParam("EXIT_PAUSE_LEVELS",
                                                                          pauseEventParams());
     changeScene(sender);
@@ -128,7 +182,7 @@ void GameScene::exitLevel(eng::Ref* sender) {
 
 void GameScene::restartLevel(eng::Ref* sender) {
     saveAccessoriesDatas();
-    if (tutorialMode()) {
+    if (isTutorialPlay()) {
         // The tutorial always starts over from its first level.
         Singleton::getInstance()->setCurrentTutoId(1);
         Singleton::getInstance()->setLevelXML("M00_01.xml");
@@ -141,9 +195,9 @@ void GameScene::restartLevel(eng::Ref* sender) {
 
 void GameScene::changeScene(eng::Ref* sender) {
     Singleton* state = Singleton::getInstance();
-    const int previous = tutorialMode() ? 13 : 3;
+    const int previous = playSceneId();
     const int next = sceneIdOf(sender, previous);
-    if (next == 3) {
+    if (next == SceneIdLevel) {
         // A replay in normal play puts the throwers back as the player left them.
         state->setIGInitAccessoriesDatas(true);
     } else {
@@ -158,8 +212,8 @@ void GameScene::changeScene(eng::Ref* sender) {
 // ---- lose sequence ----------------------------------------------------------------------------
 
 void GameScene::createNoctellageELements() {
-    if (PlayerIndex < 0 || PlayerIndex >= static_cast<int>(Elements.size())) return;
-    GameElement* owl = Elements[PlayerIndex];
+    GameElement* player = owl();
+    if (!player) return;
     eng::SoundEngine& sound = eng::SoundEngine::shared();
 
     if (LoseVariantKind == 0) {
@@ -177,7 +231,7 @@ void GameScene::createNoctellageELements() {
         if (!frames.empty()) {
             eng::Animation* anim = eng::Animation::createWithSpriteFrames(frames, 0.083f);
             anim->setRestoreOriginalFrame(false);
-            owl->runAction(eng::Animate::create(anim));
+            player->runAction(eng::Animate::create(anim));
         }
         sound.playEffect(formatInts("SFX/InGame/lose_exploanim%i.m4a", {LoseVariantIndex + 1}), false);
         return;
@@ -185,9 +239,9 @@ void GameScene::createNoctellageELements() {
 
     if (!PhysicsWorld) return;
     const int variant = (LoseVariantIndex >= 0 && LoseVariantIndex < 5) ? LoseVariantIndex : 0;
-    const b2Vec2 origin = owl->getBody() ? owl->getBody()->GetPosition()
-                                         : b2Vec2(owl->getPosition().x / kPixelsPerMeter,
-                                                  owl->getPosition().y / kPixelsPerMeter);
+    const b2Vec2 origin = player->getBody() ? player->getBody()->GetPosition()
+                                         : b2Vec2(player->getPosition().x / kPixelsPerMeter,
+                                                  player->getPosition().y / kPixelsPerMeter);
     for (int k = 1; k <= kPieceCounts[variant]; ++k) {
         const std::string name = formatInts("noctellage%i_%04d", {variant + 1, k});
         GameElement* piece = GameElement::createWithImage(
@@ -198,7 +252,7 @@ void GameScene::createNoctellageELements() {
         initNoctellageElementPhysics(piece);
         if (b2Body* body = piece->getBody()) body->SetTransform(origin, 0.f);
     }
-    makeVisible(owl, false);
+    makeVisible(player, false);
     scheduleOnce(
         "startNoctellage", [this](float) { startNoctellage(); }, 0.1f);
 }

@@ -14,6 +14,8 @@
 #include "engine/SoundEngine.h"
 #include "game/GameElement.h"
 #include "game/GameScene.h"
+#include "game/LevelNodes.h"
+#include "game/SimEffects.h"
 #include "platform/AnalyticsInterface.h"
 
 namespace noctelle {
@@ -35,15 +37,113 @@ bool firstBootDone() { return eng::SettingsStore::instance().getBool("FirstBootD
 
 // The owl's place in element-layer pixels; the finger starts its loops there.
 eng::Vec2 owlPixels(const GameScene* scene) {
-    if (scene->PlayerIndex < 0 || scene->PlayerIndex >= static_cast<int>(scene->Elements.size()))
-        return eng::Vec2(0.f, 0.f);
-    const GameElement* owl = scene->Elements[scene->PlayerIndex];
-    if (const b2Body* b = owl->getBody())
-        return eng::Vec2(b->GetPosition().x * kPixelsPerMeter, b->GetPosition().y * kPixelsPerMeter);
-    return owl->getPosition();
+    const GameElement* owl = scene->owl();
+    return owl ? sim::elementPixels(owl) : eng::Vec2(0.f, 0.f);
 }
 
 } // namespace
+
+void GameScene::createTutoDatas() {
+    Singleton* state = Singleton::getInstance();
+
+    TutoLayer = levelSprite(kBlankPicture);
+    TutoLayer->setPosition(kOffScreen);
+    addChild(TutoLayer, 8);
+
+    TutoPanel = levelSprite("GFX/Tutoriel/ct_panneau.png");
+    TutoPanel->setPosition(eng::Vec2(568.f, 86.f));
+    TutoLayer->addChild(TutoPanel, 1);
+    TutoPanelText = eng::Label::create("", kFont, 40.f);
+    TutoPanelText->setPosition(eng::Vec2(474.f, 109.f));
+    TutoPanel->addChild(TutoPanelText);
+
+    TutoTapCatcher = levelButton(
+        TutoLayer, kBlankPicture, this, [this](eng::Ref* s) { changeTutoStep(s); }, kOffScreen, 1, 0, false);
+    TutoTapCatcher->setScaleX(1136.f);
+    TutoTapCatcher->setScaleY(640.f);
+
+    TutoFinger = levelSprite("GFX/Tutoriel/ct_doigt.png");
+    TutoFinger->setAnchorPoint(eng::Vec2(0.5f, 1.f));
+    TutoFinger->setPosition(kOffScreen);
+    ElementLayer->addChild(TutoFinger, 11);
+
+    switch (state->getCurrentTutoId()) {
+    case 1:
+        TutorialStep = 101;
+        break;
+    case 2:
+        TutorialStep = 201;
+        break;
+    case 3:
+        TutorialStep = 301;
+        break;
+    default:
+        break;
+    }
+    TutorialBlocksTouch = false;
+
+    // During the first-boot tutorial the player can neither pause nor toggle sound. Only there:
+    // a new player who left it and came through the menus gets every level's buttons.
+    if (isTutorialPlay() && !firstBootDone()) {
+        PauseButton->setPosition(kOffScreen);
+        SoundOnButton->setPosition(kOffScreen);
+        SoundOffButton->setPosition(kOffScreen);
+        HudButtonsHidden = true;
+    }
+}
+
+// ---- what the play tells the tutorial ----------------------------------------------------------
+
+bool GameScene::isTutorialPlay() const { return Singleton::getInstance()->getGameMode() == GameModeTutorial; }
+
+int GameScene::playSceneId() const { return isTutorialPlay() ? SceneIdTutorial : SceneIdLevel; }
+
+void GameScene::tutorialLevelRead() {
+    if (isTutorialPlay()) startNewTutoStep();
+}
+
+bool GameScene::tutorialHoldsFirstApple() const {
+    // The first tutorial level brings the counter and the first apple at its touch step.
+    return isTutorialPlay() && Singleton::getInstance()->getCurrentTutoId() == 1;
+}
+
+void GameScene::tutorialAimStarted() {
+    if (isTutorialPlay() && TutorialStep == 103) checkTutoStepValidated();
+}
+
+void GameScene::tutorialAimMoved() {
+    if (isTutorialPlay() && TutorialStep == 104) checkTutoStepValidated();
+}
+
+void GameScene::tutorialAppleThrown() {
+    if (!isTutorialPlay()) return;
+    // The tutorial never runs out of apples.
+    if (ShotsUsed >= ProjectileCount) ShotsUsed = 0;
+    if (TutorialStep == 201) logEvent("TUTO_8_SHOOT_APPLE");
+    if (TutorialStep == 301) logEvent("TUTO_10_SHOOT_APPLE");
+    if (TutorialStep == 105) checkTutoStepValidated();
+}
+
+void GameScene::tutorialAppleGone() {
+    // At the first-kill step an apple gone with every nuisance still there was a miss.
+    if (isTutorialPlay() && TutorialStep == 106)
+        scheduleOnce(
+            "checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
+}
+
+void GameScene::tutorialNuisanceDestroyed() {
+    if (!isTutorialPlay() || (TutorialStep != 201 && TutorialStep != 301) || !TutoFinger) return;
+    TutoFinger->stopAllActions();
+    TutoFinger->setPosition(kOffScreen);
+}
+
+bool GameScene::tutorialEndsPlay() {
+    if (!isTutorialPlay()) return false;
+    startEndTuto();
+    return true;
+}
+
+// ---- the steps --------------------------------------------------------------------------------
 
 void GameScene::startNewTutoStep() {
     Singleton* state = Singleton::getInstance();
@@ -75,7 +175,7 @@ void GameScene::startNewTutoStep() {
     };
     auto showNuisances = [&](bool visible) {
         for (int index : NuisanceIndexes)
-            if (index >= 0 && index < static_cast<int>(Elements.size())) makeVisible(Elements[index], visible);
+            if (GameElement* n = elementAt(index)) makeVisible(n, visible);
     };
     auto nextLevel = [&](int tutoId, const char* level) {
         state->setCurrentTutoId(tutoId);
@@ -173,7 +273,7 @@ void GameScene::startNewTutoStep() {
             eng::SettingsStore::instance().setBool("FirstBootDone", true);
             eng::SettingsStore::instance().flush();
         }
-        state->updateScenes(13, 1);
+        state->updateScenes(SceneIdTutorial, SceneIdMainMenu);
         eng::SoundEngine::shared().stopBackgroundMusic();
         eng::Director::instance().replaceScene(LoadingScene::scene());
         break;
@@ -224,9 +324,8 @@ bool GameScene::checkTutoStepValidated() {
 
 void GameScene::checkRestartTutoStep() {
     for (int index : NuisanceIndexes) {
-        if (index < 0 || index >= static_cast<int>(Elements.size())) continue;
-        const GameElement* e = Elements[index];
-        if (!e->getGEIsActivated() || e->getGEDestroyElem()) return;
+        const GameElement* e = elementAt(index);
+        if (e && (!e->getGEIsActivated() || e->getGEDestroyElem())) return;
     }
     // The throw missed: back to touching the owl.
     ShotsUsed = 0;
@@ -235,10 +334,19 @@ void GameScene::checkRestartTutoStep() {
 }
 
 void GameScene::resetScene() {
-    const int s = Singleton::getInstance()->getGameMode() == GameModeTutorial ? 13 : 3;
-    Singleton::getInstance()->updateScenes(s, s);
+    Singleton::getInstance()->updateScenes(playSceneId(), playSceneId());
     eng::SoundEngine::shared().stopBackgroundMusic();
     eng::Director::instance().replaceScene(LoadingScene::scene());
+}
+
+// The end of a tutorial level: the owl cheers, then the step after it.
+void GameScene::startEndTuto() {
+    deactivateAllProjectiles();
+    eng::SoundEngine::shared().stopAllEffects();
+    if (GameElement* o = owl()) o->stopAllActions();
+    runElementWinAnim(this, owl());
+    scheduleOnce(
+        "checkTutoStepValidated", [this](float) { checkTutoStepValidated(); }, 1.3f);
 }
 
 // ---- a level's own help panel -----------------------------------------------------------------

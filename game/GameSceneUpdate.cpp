@@ -152,10 +152,7 @@ void GameScene::update(float dt) {
                 moveOffScreen(PauseButton.get());
                 moveOffScreen(SoundOnButton.get());
                 moveOffScreen(SoundOffButton.get());
-                if (Singleton::getInstance()->getGameMode() == GameModeTutorial)
-                    startEndTuto();
-                else
-                    startEndGame();
+                if (!tutorialEndsPlay()) startEndGame();
             }
         }
 
@@ -168,10 +165,8 @@ void GameScene::update(float dt) {
 }
 
 void GameScene::checkProjectilePos() {
-    if (ProjectileIndex < 0 || ProjectileIndex >= static_cast<int>(Elements.size()) || ProjectileReady)
-        return;
-    GameElement* a = Elements[ProjectileIndex].get();
-    if (!a) return;
+    GameElement* a = currentApple();
+    if (!a || ProjectileReady) return;
     if (isStill(a->getBody()) && !a->isBusy()) {
         if (ShotsUsed != ProjectileCount) createNewProjectile();
         return;
@@ -191,8 +186,8 @@ void GameScene::checkNuisanceStatus() {
     int alive = 0;
     bool dying = false;
     for (int idx : NuisanceIndexes) {
-        if (idx < 0 || idx >= static_cast<int>(Elements.size()) || !Elements[idx]) continue;
-        GameElement* n = Elements[idx].get();
+        GameElement* n = elementAt(idx);
+        if (!n) continue;
         if (n->getGEIsActivated())
             ++alive;
         else if (n->numberOfRunningActions() > 0)
@@ -224,18 +219,15 @@ void GameScene::updateElementLifeTime(GameElement* apple, float dt) {
 }
 
 void GameScene::destroyProjectileFail(int index) {
-    if (index < 0 || index >= static_cast<int>(Elements.size()) || !Elements[index]) return;
-    GameElement* e = Elements[index].get();
+    GameElement* e = elementAt(index);
+    if (!e) return;
     if (e->getGEIsActivated()) {
         if (e->getAnimationCount(AnimLose) > 0) {
             std::string name = e->getRandomAnimation(AnimLose);
             sim::playEffectOnce(ElementLayer.get(), e->getPosition(), 10, sim::cachedAnimation(name));
             playAnimSFX(name, e);
         }
-        if (Singleton::getInstance()->getGameMode() == GameModeTutorial && TutorialStep == 106 &&
-            e->getGEType() == GETypeProjectile)
-            scheduleOnce(
-                "checkRestartTutoStep", [this](float) { checkRestartTutoStep(); }, 0.5f);
+        if (e->getGEType() == GETypeProjectile) tutorialAppleGone();
     }
     e->setGEIsActivated(false);
     e->setGEIsDestroyed(true);
@@ -264,30 +256,15 @@ void GameScene::startEndGame() {
     updateEndGameDatas();
     moveOffScreen(LastShotArrow.get());
     moveOffScreen(LastShotGauge.get());
-    GameElement* owl = (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size()))
-                           ? Elements[PlayerIndex].get()
-                           : nullptr;
     float delay = 4.f;
     if (LevelWon) {
-        runElementWinAnim(this, owl);
+        runElementWinAnim(this, owl());
         delay = 1.3f;
     } else {
-        runElementLoseAnim(this, owl);
+        runElementLoseAnim(this, owl());
     }
     scheduleOnce(
         "showResultsScene", [this](float) { showResultsScene(); }, delay);
-}
-
-void GameScene::startEndTuto() {
-    deactivateAllProjectiles();
-    eng::SoundEngine::shared().stopAllEffects();
-    GameElement* owl = (PlayerIndex >= 0 && PlayerIndex < static_cast<int>(Elements.size()))
-                           ? Elements[PlayerIndex].get()
-                           : nullptr;
-    if (owl) owl->stopAllActions();
-    runElementWinAnim(this, owl);
-    scheduleOnce(
-        "checkTutoStepValidated", [this](float) { checkTutoStepValidated(); }, 1.3f);
 }
 
 } // namespace noctelle

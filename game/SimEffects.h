@@ -11,19 +11,16 @@
 #include "engine/Sprite.h"
 #include "engine/Vec2.h"
 #include "game/GameElement.h"
+#include "game/LevelNodes.h"
 
 namespace noctelle {
 namespace sim {
 
-constexpr const char* kBlankPicture = "GFX/Common/ct_pixel_blank.png";
 // Where finished bodies are kept, in metres.
 constexpr float kParkedMeters = -200.f;
 
 // The blank one-pixel sprite (an empty sprite when the picture is missing).
-inline eng::Sprite* blankSprite() {
-    eng::Sprite* s = eng::Sprite::create(kBlankPicture);
-    return s ? s : eng::Sprite::create();
-}
+inline eng::Sprite* blankSprite() { return levelSprite(kBlankPicture); }
 
 // Cached animation by name, nullptr when unknown or empty.
 inline eng::Animation* cachedAnimation(const std::string& name) {
