@@ -68,12 +68,23 @@ std::vector<std::string> levelEffects() {
 GameScene::GameScene() = default;
 
 GameScene::~GameScene() {
-    // Bodies point at elements: the world goes first, then the elements it pointed at, which
-    // must not reach for their bodies any more should something still hold them.
+    releaseLevel();
+}
+
+void GameScene::releaseLevel() {
+    // Bodies point at elements and go with the world: no element may reach for its body
+    // afterwards, should something else still hold it.
     for (auto& e : Elements)
         e->setPhysicsBody(nullptr);
     for (auto& e : NoctellagePieces)
         e->setPhysicsBody(nullptr);
+    Elements.clear();
+    NuisanceIndexes.clear();
+    NoctellagePieces.clear();
+    ProjectileParticles.clear();
+    ThrowPairs.clear();
+    WaitingNuisances.clear();
+    ScoreLabels.clear();
     if (PhysicsWorld) PhysicsWorld->SetContactListener(nullptr);
     PhysicsWorld.reset();
     ContactListener.reset();
@@ -249,25 +260,6 @@ void GameScene::initDatasScene() {
     PowerLiveBar->setScaleY(1.f);
     PowerHolder->addChild(PowerLiveBar);
 
-    // Constants of aiming and editing.
-    PlayerTiltFactor = 1.f / 3.f;
-    GaugeScale = 0.49285713f;
-    GaugeOffset = 0.f;
-    PowerToPercentFactor = 50.f;
-    PowerToPercentOffset = -50.f;
-    PercentToGaugeFactor = 0.396f;
-    PercentToGaugeOffset = 1.f;
-    ShotPowerMin = 1.f;
-    ShotPowerMax = 5.f;
-    ShotPowerSlope = 1.f / 70.f;
-    ShotPowerOffset = 1.f;
-    static const eng::Color3B colours[10] = {
-        {63, 212, 244}, {63, 153, 244}, {31, 90, 163},  {111, 163, 31}, {150, 203, 49},
-        {194, 241, 54}, {245, 255, 7},  {255, 148, 22}, {253, 100, 36}, {251, 77, 42},
-    };
-    for (int i = 0; i < 10; ++i)
-        PowerColours[i] = colours[i];
-
     registerSheetAnimation("player_shooting", "GFX/InGame/Noctelle1_shoot.plist", "Noctelle1_shoot.%04d.png",
                            20);
     registerSheetAnimation("AppleSparkAnim", "GFX/InGame/POMME_ETINCELLE.plist", "POMME_ETINCELLE.%04d.png",
@@ -422,21 +414,7 @@ void GameScene::onExit() {
     eng::SoundEngine::shared().stopAllEffects();
     unloadSFX();
     unscheduleUpdate();
-    // The bodies go with the world; nothing may reach them through an element afterwards.
-    for (auto& e : Elements)
-        e->setPhysicsBody(nullptr);
-    for (auto& e : NoctellagePieces)
-        e->setPhysicsBody(nullptr);
-    Elements.clear();
-    NuisanceIndexes.clear();
-    NoctellagePieces.clear();
-    ProjectileParticles.clear();
-    ThrowPairs.clear();
-    WaitingNuisances.clear();
-    ScoreLabels.clear();
-    if (PhysicsWorld) PhysicsWorld->SetContactListener(nullptr);
-    PhysicsWorld.reset();
-    ContactListener.reset();
+    releaseLevel();
     eng::Layer::onExit();
 }
 

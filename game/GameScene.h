@@ -82,8 +82,11 @@ class GameScene : public eng::Layer {
     void unloadSFX();
     // On stage the level answers the headless driver's `state` under "level".
     void onEnter() override;
-    // Stops the effects, unloads them, empties the arrays, destroys the world and its listener.
+    // Stops the effects, unloads them and releases the level.
     void onExit() override;
+    // Empties the arrays and destroys the world with its bodies and its contact listener, the
+    // elements' links to their bodies first. Leaving the stage and the destructor both end here.
+    void releaseLevel();
 
     // The "level" object of the headless driver's `state` line.
     std::string stateJson() const;
@@ -112,8 +115,13 @@ class GameScene : public eng::Layer {
     float getTotalHitPoints(const std::string& file);
 
     // =========================================================================================
-    // physics
+    // physics. Bodies are created, destroyed, retyped, shown, hidden or moved only outside a
+    // world step: during one (a contact callback) Box2D would abort. The contact listener only
+    // records; the frame update acts on the records. Every call below that changes bodies
+    // refuses, with a message, while the world is locked (bodiesLocked).
     // =========================================================================================
+    // True, with a message naming `what`, while the world is inside a step.
+    bool bodiesLocked(const char* what) const;
     // The world with the level's gravity, one body per element, the contact listener.
     void initLevelPhysics();
     // One element's body from its shape file; angle clamped into its thrower limits.
@@ -387,7 +395,7 @@ class GameScene : public eng::Layer {
     int LoseVariantKind = 0; // 0 animation, else pieces
     int LoseVariantIndex = 0;
 
-    // constants of aiming and editing
+    // constants of aiming and editing, set here once
     float PlayerTiltFactor = 1.f / 3.f;
     float GaugeScale = 0.49285713f;
     float GaugeOffset = 0.f;
@@ -399,7 +407,13 @@ class GameScene : public eng::Layer {
     float ShotPowerMax = 5.f;
     float ShotPowerSlope = 1.f / 70.f;
     float ShotPowerOffset = 1.f;
-    eng::Color3B PowerColours[10];
+    // The ten colours of the power steps, weakest first (gauge, editing panel, thrower lamps).
+    eng::Color3B PowerColours[10] = {
+        {63, 212, 244}, {63, 153, 244}, {31, 90, 163},  {111, 163, 31}, {150, 203, 49},
+        {194, 241, 54}, {245, 255, 7},  {255, 148, 22}, {253, 100, 36}, {251, 77, 42},
+    };
+    // The tag of an editable thrower's power lamp among its children.
+    static constexpr int kPowerLampTag = 1;
 
     // =========================================================================================
     // members: physics (the world owns every body; destroyed when the scene leaves the stage)

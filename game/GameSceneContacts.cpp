@@ -33,7 +33,7 @@ void GameScene::checkElementsDamages(GameElement* element, int index) {
 
 void GameScene::destroyElem(int index) {
     GameElement* e = elementAt(index);
-    if (!e || !e->getGEIsActivated()) return;
+    if (!e || !e->getGEIsActivated() || bodiesLocked("taking an element out of play")) return;
 
     if (e->getGEType() == GETypeProjectile || e->isDestoyedOnImpact()) {
         eng::Vec2 p = sim::bodyPixels(e);

@@ -23,7 +23,6 @@ const float kReachLimit = 250.f;
 const char* const kNotchSound = "SFX/InGame/sfx_renvoi_cran.m4a";
 const char* const kTouchSound = "SFX/InGame/sfx_renvoi_touch.m4a";
 // Child tag of an accessory's power lamp.
-const int kLampTag = 1;
 
 float bodyAngle(GameElement* e) {
     if (b2Body* b = e->getBody()) return b->GetAngle();
@@ -119,7 +118,7 @@ void GameScene::showElementParams() {
             bar->setColor(PowerColours[ps.step]);
             bar->setScaleY(ps.height);
         }
-        if (eng::Node* lamp = e->getChildByTag(kLampTag)) lamp->setColor(PowerColours[ps.step]);
+        if (eng::Node* lamp = e->getChildByTag(kPowerLampTag)) lamp->setColor(PowerColours[ps.step]);
     } else if (t.EditAngle) {
         eng::SoundEngine::shared().playEffect(kTouchSound, false);
     }
@@ -178,7 +177,7 @@ void GameScene::updateElementParamsButtons() {
     PowerLiveBar->setColor(PowerColours[ps.step]);
     PowerLiveBar->setScaleY(ps.height);
     if (changed && !moved) eng::SoundEngine::shared().playEffect(kNotchSound, false);
-    if (eng::Node* lamp = e->getChildByTag(kLampTag)) lamp->setColor(PowerColours[ps.step]);
+    if (eng::Node* lamp = e->getChildByTag(kPowerLampTag)) lamp->setColor(PowerColours[ps.step]);
 }
 
 // ---- the two edits ----------------------------------------------------------------------------
@@ -257,7 +256,7 @@ void GameScene::initAccessoriesDatas() {
         setBodyAngle(e, state->getSavedAccessoryAngleAtIndex(i));
         e->setThrowPower(power);
         if (state->getSavedAccessoryTypeAtIndex(i) == GETypeThrower && e->getGEThrowDatas().EditPower) {
-            if (eng::Node* lamp = e->getChildByTag(kLampTag))
+            if (eng::Node* lamp = e->getChildByTag(kPowerLampTag))
                 lamp->setColor(PowerColours[getPowerStep(power).step]);
         }
     }

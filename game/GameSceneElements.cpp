@@ -144,19 +144,8 @@ bool GameScene::initNewElementWithXML(const std::string& file) {
             if (!lamp) lamp = eng::Sprite::create();
             lamp->setScale(12.f);
             lamp->setPosition(eng::Vec2(52.f, 38.f));
-            lamp->setTag(1);
-            int step = 0;
-            float p = 50.f * t.Power - 50.f;
-            if (p > 0.f) {
-                float g = p * 0.396f + 1.f;
-                for (int k = 0; k < 10; ++k) {
-                    if (g <= static_cast<float>(k + 1) * 0.1f * 100.f) {
-                        step = k;
-                        break;
-                    }
-                }
-            }
-            lamp->setColor(PowerColours[step]);
+            lamp->setTag(kPowerLampTag);
+            lamp->setColor(PowerColours[getPowerStep(t.Power).step]);
             el->addChild(lamp, -1);
         }
     }

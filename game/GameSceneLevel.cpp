@@ -17,17 +17,6 @@
 
 namespace noctelle {
 
-namespace {
-
-// The background's share of a pan along one axis: none when the picture covers the level or
-// is smaller than the view.
-float parallax(float background, float level, float view) {
-    if (!(background < level) || background < view) return 0.f;
-    return (background - view) / (level - view);
-}
-
-} // namespace
-
 std::string GameScene::replaceString(const std::string& text, const std::string& from,
                                      const std::string& to) {
     // Searching on after the inserted text: a replacement that holds what it replaces must not
@@ -76,8 +65,7 @@ void GameScene::readLevelXML() {
 
         // Thrower limits are written relative to the element; make them relative to the level.
         struct_throw t = el->getGEThrowDatas();
-        if (t.MinAngle != kUnset) t.MinAngle += e.Angle;
-        if (t.MaxAngle != kUnset) t.MaxAngle += e.Angle;
+        makeThrowLimitsRelative(t, e.Angle);
         el->setGEThrowDatas(t);
 
         el->setGEMovable(e.Movable);
@@ -108,8 +96,8 @@ void GameScene::readLevelXML() {
     CameraBounds.right = LevelWidth + kHudStripWidth;
     CameraBounds.top = LevelHeight;
     CameraBounds.bottom = 0.f;
-    ParallaxRatio.x = parallax(BackgroundSize.width, LevelWidth, 1024.f);
-    ParallaxRatio.y = parallax(BackgroundSize.height, LevelHeight, 640.f);
+    ParallaxRatio.x = parallaxRatioX(BackgroundSize.width, LevelWidth);
+    ParallaxRatio.y = parallaxRatioY(BackgroundSize.height, LevelHeight);
 
     Gravity.Set(level.GravityX, level.GravityY);
     ProjectileCount = level.ProjectileCount;

@@ -110,12 +110,12 @@ void GameScene::createPauseOverlay() {
         eng::Vec2(568.f, 180.f), 0, playSceneId());
     LevelsButton = levelButton(
         PauseOverlay, "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { exitLevel(s); },
-        eng::Vec2(384.f, 180.f), 0, debug ? SceneIdDebugLevels : (tutorial ? SceneIdMainMenu : SceneIdLevelSelector));
+        eng::Vec2(384.f, 180.f), 0,
+        debug ? SceneIdDebugLevels : (tutorial ? SceneIdMainMenu : SceneIdLevelSelector));
     ResumeButton = levelButton(
         PauseOverlay, "GFX/Common/bt_play", this, [this](eng::Ref* s) { hidePauseOverlay(s); },
         eng::Vec2(752.f, 180.f));
 }
-
 
 void GameScene::keyBackClicked() {
     if (PauseShown)
@@ -240,8 +240,8 @@ void GameScene::createNoctellageELements() {
     if (!PhysicsWorld) return;
     const int variant = (LoseVariantIndex >= 0 && LoseVariantIndex < 5) ? LoseVariantIndex : 0;
     const b2Vec2 origin = player->getBody() ? player->getBody()->GetPosition()
-                                         : b2Vec2(player->getPosition().x / kPixelsPerMeter,
-                                                  player->getPosition().y / kPixelsPerMeter);
+                                            : b2Vec2(player->getPosition().x / kPixelsPerMeter,
+                                                     player->getPosition().y / kPixelsPerMeter);
     for (int k = 1; k <= kPieceCounts[variant]; ++k) {
         const std::string name = formatInts("noctellage%i_%04d", {variant + 1, k});
         GameElement* piece = GameElement::createWithImage(

@@ -70,6 +70,15 @@ float bounded(float v, float limit) {
 
 } // namespace
 
+bool GameScene::bodiesLocked(const char* what) const {
+    if (!PhysicsWorld || !PhysicsWorld->IsLocked()) return false;
+    std::fprintf(stderr,
+                 "GameScene: %s refused inside a world step; a contact callback records what happened and "
+                 "the frame update acts on it\n",
+                 what);
+    return true;
+}
+
 void GameScene::initLevelPhysics() {
     b2Vec2 g(bounded(Gravity.x, kMaxGravity), bounded(Gravity.y, kMaxGravity));
     if (PhysicsWorld) PhysicsWorld->SetContactListener(nullptr);
@@ -100,22 +109,12 @@ void GameScene::initLevelPhysics() {
 
 void GameScene::initElementPhysics(GameElement* element) {
     if (!element || !PhysicsWorld) return;
-    b2BodyDef def;
+    if (bodiesLocked("creating a body")) return;
+    b2BodyDef def; // Box2D's defaults but for these
     def.type = element->getGEFixed() ? b2_staticBody : b2_dynamicBody;
     const eng::Vec2 p = element->getPosition();
     def.position.Set(bounded(p.x / kPixelsPerMeter, kMaxBodyCoordinate),
                      bounded(p.y / kPixelsPerMeter, kMaxBodyCoordinate));
-    def.angle = 0.f;
-    def.linearVelocity.SetZero();
-    def.angularVelocity = 0.f;
-    def.linearDamping = 0.f;
-    def.angularDamping = 0.f;
-    def.allowSleep = true;
-    def.awake = true;
-    def.fixedRotation = false;
-    def.bullet = false;
-    def.enabled = true;
-    def.gravityScale = 1.f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(element);
     b2Body* body = PhysicsWorld->CreateBody(&def);
     element->setPhysicsBody(body);
@@ -147,6 +146,7 @@ void GameScene::initElementPhysics(GameElement* element) {
 
 void GameScene::createNewProjectile() {
     if (ProjectileReady || ShotsUsed == ProjectileCount || PlayerIndex == -1) return;
+    if (bodiesLocked("placing an apple")) return;
     if (!initNewElementWithXML("elem_pomme.xml")) {
         // No apple can be made: the level has none left, and ends once the thrown ones are done.
         ProjectileCount = ShotsUsed;
@@ -189,14 +189,14 @@ void GameScene::leaveOut(int index) {
 }
 
 void GameScene::makeVisible(GameElement* element, bool visible) {
-    if (!element) return;
+    if (!element || bodiesLocked("showing or hiding an element")) return;
     element->setGEVisible(visible);
     if (b2Body* body = element->getBody()) body->SetEnabled(visible);
     element->setVisible(visible);
 }
 
 void GameScene::stepPhysics(float dt) {
-    if (!PhysicsWorld) return;
+    if (!PhysicsWorld || bodiesLocked("stepping the world")) return;
     PhysicsWorld->Step(dt, 8, 3);
     for (b2Body* b = PhysicsWorld->GetBodyList(); b; b = b->GetNext()) {
         auto* e = reinterpret_cast<GameElement*>(b->GetUserData().pointer);

@@ -94,9 +94,13 @@ void GameScene::createTutoDatas() {
 
 // ---- what the play tells the tutorial ----------------------------------------------------------
 
-bool GameScene::isTutorialPlay() const { return Singleton::getInstance()->getGameMode() == GameModeTutorial; }
+bool GameScene::isTutorialPlay() const {
+    return Singleton::getInstance()->getGameMode() == GameModeTutorial;
+}
 
-int GameScene::playSceneId() const { return isTutorialPlay() ? SceneIdTutorial : SceneIdLevel; }
+int GameScene::playSceneId() const {
+    return isTutorialPlay() ? SceneIdTutorial : SceneIdLevel;
+}
 
 void GameScene::tutorialLevelRead() {
     if (isTutorialPlay()) startNewTutoStep();

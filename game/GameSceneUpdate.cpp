@@ -220,7 +220,7 @@ void GameScene::updateElementLifeTime(GameElement* apple, float dt) {
 
 void GameScene::destroyProjectileFail(int index) {
     GameElement* e = elementAt(index);
-    if (!e) return;
+    if (!e || bodiesLocked("taking an apple out of play")) return;
     if (e->getGEIsActivated()) {
         if (e->getAnimationCount(AnimLose) > 0) {
             std::string name = e->getRandomAnimation(AnimLose);

@@ -12,8 +12,9 @@ eng::Sprite* levelSprite(const std::string& file) {
     return s ? s : eng::Sprite::create();
 }
 
-eng::Node* levelButton(eng::Node* parent, const std::string& base, eng::Ref* target, ButtonItem::Callback callback,
-                       const eng::Vec2& position, int z, int sceneId, bool pulse) {
+eng::Node* levelButton(eng::Node* parent, const std::string& base, eng::Ref* target,
+                       ButtonItem::Callback callback, const eng::Vec2& position, int z, int sceneId,
+                       bool pulse) {
     eng::Node* node = Button::buttonWithImage(base, target, std::move(callback), false, position);
     if (auto* button = dynamic_cast<Button*>(node)) {
         button->getButtonItem()->setIntParam(sceneId);

@@ -22,7 +22,8 @@ eng::Sprite* levelSprite(const std::string& file);
 // A game button from a picture base (base_up.png, base_dw.png, or one whole file name) at
 // `position` in `parent`, with `sceneId` as its ButtonItem's IntParam, pulsing when asked; a
 // plain node stands in when the pictures are missing. Returns the node added to `parent`.
-eng::Node* levelButton(eng::Node* parent, const std::string& base, eng::Ref* target, ButtonItem::Callback callback,
-                       const eng::Vec2& position, int z = 0, int sceneId = 0, bool pulse = true);
+eng::Node* levelButton(eng::Node* parent, const std::string& base, eng::Ref* target,
+                       ButtonItem::Callback callback, const eng::Vec2& position, int z = 0, int sceneId = 0,
+                       bool pulse = true);
 
 } // namespace noctelle

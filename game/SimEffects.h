@@ -20,7 +20,9 @@ namespace sim {
 constexpr float kParkedMeters = -200.f;
 
 // The blank one-pixel sprite (an empty sprite when the picture is missing).
-inline eng::Sprite* blankSprite() { return levelSprite(kBlankPicture); }
+inline eng::Sprite* blankSprite() {
+    return levelSprite(kBlankPicture);
+}
 
 // Cached animation by name, nullptr when unknown or empty.
 inline eng::Animation* cachedAnimation(const std::string& name) {

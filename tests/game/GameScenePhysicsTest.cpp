@@ -152,5 +152,58 @@ TEST_F(GameScenePhysicsTest, ImpulseMovesOnlyDynamicBodies) {
     EXPECT_EQ(owl->getBody()->GetLinearVelocity(), b2Vec2(0.f, 0.f));
 }
 
+// During a world step (a contact callback) every call that would change bodies is refused and
+// changes nothing, where Box2D itself would abort the game.
+TEST_F(GameScenePhysicsTest, BodiesAreLeftAloneInsideAWorldStep) {
+    GameScene* s = open("gravity.xml");
+    GameElement* box = elementWithImage(s, "box.png");
+    ASSERT_NE(box, nullptr);
+    const int boxIndex = box->getTag();
+    ASSERT_EQ(s->elementAt(boxIndex), box);
+    ASSERT_TRUE(box->getGEIsActivated());
+    s->ProjectileReady = false; // so that an apple would be placed
+    const size_t elements = s->Elements.size();
+    const int bodies = s->PhysicsWorld->GetBodyCount();
+
+    struct Meddler : b2ContactListener {
+        GameScene* scene = nullptr;
+        int index = -1;
+        int contacts = 0;
+        void BeginContact(b2Contact*) override {
+            ++contacts;
+            EXPECT_TRUE(scene->bodiesLocked("a test's change"));
+            GameElement* e = scene->elementAt(index);
+            scene->destroyElem(index);
+            scene->makeVisible(e, false);
+            scene->initElementPhysics(e);
+            scene->createNewProjectile();
+            scene->stepPhysics(1.f / 60.f);
+        }
+    } meddler;
+    meddler.scene = s;
+    meddler.index = boxIndex;
+    // Two bodies of no element, one inside the other: a contact at the next step.
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(50.f, 50.f);
+    b2CircleShape circle;
+    circle.m_radius = 1.f;
+    s->PhysicsWorld->CreateBody(&def)->CreateFixture(&circle, 1.f);
+    s->PhysicsWorld->CreateBody(&def)->CreateFixture(&circle, 1.f);
+    s->PhysicsWorld->SetContactListener(&meddler);
+    s->stepPhysics(1.f / 60.f);
+    s->PhysicsWorld->SetContactListener(nullptr);
+
+    EXPECT_GE(meddler.contacts, 1);
+    EXPECT_TRUE(box->getGEIsActivated());
+    EXPECT_FALSE(box->getGEIsDestroyed());
+    EXPECT_TRUE(box->getGEVisible());
+    EXPECT_TRUE(box->getBody()->IsEnabled());
+    EXPECT_EQ(box->getBody()->GetType(), b2_dynamicBody);
+    EXPECT_EQ(s->Elements.size(), elements);
+    EXPECT_EQ(s->PhysicsWorld->GetBodyCount(), bodies + 2);
+    EXPECT_FALSE(s->bodiesLocked("after the step")); // and outside a step nothing is refused
+}
+
 } // namespace
 } // namespace noctelle
