@@ -1,7 +1,8 @@
 // The layer that runs one level: it reads the level file, builds every element and its body,
 // shows the HUD, and runs the play (aiming, contacts, the frame update, accessories, camera,
 // outcome, pause and the tutorial). One header for the whole class; each concern lives in its
-// own GameScene*.cpp. Built by the loading scene for scene ids 3 (normal play) and 13 (tutorial).
+// own GameScene*.cpp. Built by the screen table for SceneIdLevel (normal play) and
+// SceneIdTutorial (tutorial play).
 #pragma once
 #include <box2d/box2d.h>
 
@@ -198,7 +199,7 @@ class GameScene : public eng::Layer {
     void runElementLoseAnim(eng::Node* sender, GameElement* element);
     void startByeNuisanceEffect(eng::Node* sender, GameElement* element);
     void runElementSparkAnim(eng::Node* sender, GameElement* element);
-    // Element sound of a kind (1 happy, 2 sad, 3 noise, 4 col, 5 dead); its id, 0 when none.
+    // Element sound of a kind (a SoundKind: happy, sad, noise, col, dead); its id, 0 when none.
     int playSFX(const std::string& name, int kind, bool loop);
     // The sound of an animation for an element (stopping its previous one); its id.
     int playAnimSFX(const std::string& animationName, GameElement* element);

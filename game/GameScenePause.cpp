@@ -1,6 +1,7 @@
-// The level scene's pause overlay (pause button or back key), its ways out (resume, restart
-// keeping the throwers' settings, back to the level list), the scene change every way out uses,
-// and the owl's lose sequence: a long animation, or the owl bursting into physical pieces.
+// The level scene's pause overlay (its nodes, shown by the pause button or the back key), its
+// ways out (resume, restart keeping the throwers' settings, back to the level list), the scene
+// change every way out uses, and the owl's lose sequence: a long animation, or the owl bursting
+// into physical pieces.
 #include <cstdio>
 #include <string>
 

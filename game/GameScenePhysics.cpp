@@ -170,7 +170,7 @@ void GameScene::createNewProjectile() {
     createParticlesOnProjectile(apple);
 
     ProjectileReady = true;
-    if (OffScreenMarker) OffScreenMarker->setPosition(eng::Vec2(kUnset, kUnset));
+    if (OffScreenMarker) OffScreenMarker->setPosition(kOffScreen);
     runElementSparkAnim(apple, apple);
 }
 

@@ -1,7 +1,8 @@
-// The first-boot tutorial's steps inside the level scene (panels, tap-to-continue, the pointing
-// finger, the dotted trace, what moves a step on, a missed throw sending the player back, the
-// three tutorial levels one after the other and the end of the first boot), and the one-off
-// help panel any level may carry.
+// The first-boot tutorial inside the level scene: its nodes, the hooks the play calls at its
+// moments (the only place that knows the step codes), the steps themselves (panels,
+// tap-to-continue, the pointing finger, the dotted trace, what moves a step on, a missed throw
+// sending the player back, the three tutorial levels one after the other and the end of the
+// first boot), and the one-off help panel any level may carry.
 #include <string>
 
 #include "content/WorldReader.h"

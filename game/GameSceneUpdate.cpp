@@ -33,7 +33,7 @@ bool isStill(const b2Body* b) {
 }
 
 void moveOffScreen(eng::Node* n) {
-    if (n) n->setPosition(kUnset, kUnset);
+    if (n) n->setPosition(kOffScreen);
 }
 
 } // namespace
