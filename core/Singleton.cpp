@@ -1,5 +1,6 @@
 #include "core/Singleton.h"
 
+#include "content/GameConstants.h"
 #include "content/WorldObject.h"
 #include "content/WorldTable.h"
 #include "core/LocalizedStrings.h"
@@ -51,7 +52,7 @@ void Singleton::destroyInstance() {
 
 Singleton::Singleton()
     : Langue(kLanguageEnglish), DeviceID(0), DeviceType(0), TouchStarted(0), PressedButton(nullptr),
-      NextSceneId(1), PreviousSceneId(1), InitDatasDone(false), DebugMode(false), SelectedWorldID(1),
+      NextSceneId(SceneIdMainMenu), PreviousSceneId(SceneIdMainMenu), InitDatasDone(false), DebugMode(false), SelectedWorldID(1),
       GameMode(GameModeNormal), CurrentTutoId(1), LevelPage(0), LevelsXMLIndex(-1), LevelWon(false),
       IGBonusCount(-1), IGBonusCaughtCount(0), IGRemainingProjectilesCount(0),
       IGUsedProjectilesCount(0), IGStarsCount(0), IGPointsCount(0), NewLevelUnlocked(false),
