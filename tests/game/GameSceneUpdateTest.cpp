@@ -193,6 +193,23 @@ TEST_F(GameSceneUpdate, MarkerShowsWhenTheAppleLeavesTheTopOfTheViewOfATallLevel
     EXPECT_EQ(s->OffScreenMarker->getPositionY(), kUnset);
 }
 
+// Something that moves for ever (here the owl sent crawling towards a far goal) cannot hold the
+// end of a level for ever: 15 s after play is over the end starts anyway.
+TEST_F(GameSceneUpdate, EndStartsFifteenSecondsAfterPlayIsOverWhateverStillMoves) {
+    GameScene* s = open("open.xml");
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    GameElement* owl = first(GETypePlayer);
+    owl->runActionMoveTo(eng::Vec2(5000.f, 300.f), 1.0e6f, kUnset);
+    s->destroyElem(s->NuisanceIndexes.at(0));
+    const int n = framesUntil([&] { return !s->SimulationRunning; }, 20 * 60);
+    ASSERT_GT(n, 0) << "the level never ended";
+    EXPECT_GE(n, 15 * 60);
+    EXPECT_LE(n, 15 * 60 + 120); // the pest's fade-out and one frame
+    EXPECT_TRUE(s->LevelWon);
+    EXPECT_FALSE(owl->getGEGoalPosReached());
+}
+
 TEST_F(GameSceneUpdate, LevelWithoutApplesIsLostOnTheSecondFrame) {
     GameScene* s = open("noapples.xml");
     ASSERT_NE(s, nullptr);

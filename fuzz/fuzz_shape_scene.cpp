@@ -1,0 +1,100 @@
+// A body-shape file on any bytes, given to the pests and crates of a small level over the sim
+// fixture set: a moving pest, a fixed one and a stack of crates all take their outline from it,
+// an apple is thrown through them and the level plays on for two seconds. What a bad outline,
+// mass or material does to a level's world (a Box2D abort, bodies gone NaN, a level that never
+// ends) shows here.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "content/ContentPaths.h"
+#include "engine/Scene.h"
+#include "game/GameElement.h"
+#include "game/GameScene.h"
+
+using namespace noctelle;
+
+namespace {
+
+const char kLevel[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Level>
+  <Name>shape</Name>
+  <GravityY>-10</GravityY>
+  <ProjectileCount>2</ProjectileCount>
+  <ElemList>
+    <Elem><ElemXML>owl.xml</ElemXML><Type>1</Type><PosX>88</PosX><PosY>200</PosY></Elem>
+    <Elem><ElemXML>ground.xml</ElemXML><Type>0</Type><PosX>600</PosX><PosY>20</PosY></Elem>
+    <Elem><ElemXML>fuzz_pest.xml</ElemXML><Type>3</Type><PosX>400</PosX><PosY>200</PosY></Elem>
+    <Elem><ElemXML>fuzz_fixed.xml</ElemXML><Type>3</Type><PosX>700</PosX><PosY>300</PosY></Elem>
+    <Elem><ElemXML>fuzz_crate.xml</ElemXML><Type>0</Type><PosX>550</PosX><PosY>100</PosY></Elem>
+    <Elem><ElemXML>fuzz_crate.xml</ElemXML><Type>0</Type><PosX>550</PosX><PosY>100</PosY></Elem>
+    <Elem><ElemXML>fuzz_crate.xml</ElemXML><Type>0</Type><PosX>550</PosX><PosY>160</PosY></Elem>
+  </ElemList>
+</Level>
+)";
+
+// Every element of the level takes the body "fuzz" of the fuzzed shape file.
+const char kPest[] =
+    "<Elem><Image>fuzz.png</Image><Type>3</Type><Fixed>0</Fixed><UseHitPoints>1</UseHitPoints></Elem>";
+const char kFixed[] =
+    "<Elem><Image>fuzz.png</Image><Type>3</Type><Fixed>1</Fixed><UseHitPoints>1</UseHitPoints></Elem>";
+const char kCrate[] = "<Elem><Image>fuzz.png</Image><Type>0</Type><Fixed>0</Fixed></Elem>";
+
+void frames(int n) {
+    for (int i = 0; i < n; ++i)
+        eng::Director::instance().step(1.f / 60.f);
+}
+
+void put(const fuzz::FuzzWorld& world, const std::string& name, const char* text) {
+    world.write(name, reinterpret_cast<const uint8_t*>(text), std::char_traits<char>::length(text));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::FuzzWorld world("game/sim");
+    static bool ready = [] {
+        if (std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) != 0)
+            std::abort();
+        put(world, downloadedLevelPath("shape.xml"), kLevel);
+        put(world, elementFilePath("fuzz_pest.xml"), kPest);
+        put(world, elementFilePath("fuzz_fixed.xml"), kFixed);
+        put(world, elementFilePath("fuzz_crate.xml"), kCrate);
+        return true;
+    }();
+    (void)ready;
+    world.write(shapeFilePath("fuzz"), data, size);
+
+    Singleton* state = Singleton::getInstance();
+    state->setGameMode(GameModeNormal);
+    state->setLevelXML("shape.xml");
+    {
+        eng::Ptr<GameScene> level(GameScene::create());
+        if (level) {
+            eng::Scene* scene = eng::Scene::create();
+            scene->addChild(level.get());
+            eng::Director::instance().runWithScene(scene);
+            frames(5);
+            int apple = level->ProjectileIndex;
+            if (apple >= 0 && size_t(apple) < level->Elements.size() && level->ProjectileReady) {
+                GameElement* a = level->Elements[size_t(apple)].get();
+                if (b2Body* body = a->getBody()) {
+                    body->SetType(b2_dynamicBody);
+                    body->SetLinearVelocity(b2Vec2(7.f, 2.f));
+                    a->setGEHasBeenShot(true);
+                    level->ShotsUsed += 1;
+                    level->ProjectileReady = false;
+                    level->TimerRunning = true;
+                }
+            }
+            frames(120);
+            // The world stays finite whatever the file said.
+            for (b2Body* b = level->PhysicsWorld ? level->PhysicsWorld->GetBodyList() : nullptr; b;
+                 b = b->GetNext())
+                if (!std::isfinite(b->GetPosition().x) || !std::isfinite(b->GetPosition().y)) std::abort();
+        }
+    }
+    fuzz::FuzzWorld::resetGame();
+    return 0;
+}
