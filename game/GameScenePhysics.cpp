@@ -53,9 +53,13 @@ int overlappingMovingBodies(b2World* world, b2Body* body) {
     // A body that starts hidden has no place in the broad phase yet, so nothing to ask about.
     if (!body->IsEnabled()) return 0;
     q.self = body;
+    // A hidden body has left the world's contacts: nothing to pile on.
+    if (!body->IsEnabled()) return 0;
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         if (f->IsSensor()) continue;
-        world->QueryAABB(&q, f->GetAABB(0));
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        world->QueryAABB(&q, box);
         if (q.found.size() > static_cast<size_t>(kMaxOverlappingBodies)) break;
     }
     return static_cast<int>(q.found.size());
