@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -51,7 +52,10 @@ struct Picture {
 };
 
 TEST(LabRender, WholeWideLevelWithEachShotsPathInItsColour) {
-    const std::string dir = ::testing::TempDir();
+    // A folder of its own: other runs of the suite on the same machine use the same names.
+    char tmpl[] = "/tmp/noctelle-render-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
     const std::string bare = dir + "/lab-render-bare.png", shots = dir + "/lab-render-shots.png";
     std::remove(bare.c_str());
     std::remove(shots.c_str());
@@ -74,10 +78,13 @@ TEST(LabRender, WholeWideLevelWithEachShotsPathInItsColour) {
         for (int x = 0; x < a.s->w; x += 7)
             same += std::memcmp(a.at(x, y), b.at(x, y), 3) == 0;
     EXPECT_GT(same, (a.s->w / 7) * (a.s->h / 7) * 9 / 10);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LabRender, NothingIsWrittenForAMissingLevelOrABadArgument) {
-    const std::string out = ::testing::TempDir() + "/lab-render-none.png";
+    char tmpl[] = "/tmp/noctelle-render-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string out = std::string(tmpl) + "/lab-render-none.png";
     std::remove(out.c_str());
     EXPECT_EQ(render("missing.xml -o '" + out + "'"), 1);
     EXPECT_EQ(render("win.xml"), 2); // no -o
@@ -86,6 +93,7 @@ TEST(LabRender, NothingIsWrittenForAMissingLevelOrABadArgument) {
     FILE* f = std::fopen(out.c_str(), "rb");
     EXPECT_EQ(f, nullptr);
     if (f) std::fclose(f);
+    std::filesystem::remove_all(tmpl);
 }
 
 } // namespace
