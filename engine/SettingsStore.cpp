@@ -293,7 +293,10 @@ struct SettingsStore::Impl {
 
     // Another copy of the game committed since we last read: read again.
     void refresh() {
-        if (db && currentDataVersion() != dataVersion) load();
+        if (!db) return;
+        // A file held by another program answers nothing: keep what we have, the flush will wait.
+        const long long version = currentDataVersion();
+        if (version >= 0 && version != dataVersion) load();
     }
 
     void closeDb() {
