@@ -25,10 +25,13 @@ constexpr float kPi = 3.14159265f;
 constexpr float kUnset = -4000.f;
 constexpr eng::Vec2 kOffScreen(kUnset, kUnset);
 
-// ---- layout of the level screen (design units, 1136 x 640) -----------------------------------
+// ---- layout ---------------------------------------------------------------------------------
 
-// The HUD strip on the left: level x = 0 sits on its right edge, and the play area runs from
-// there to the right edge of the screen.
+// Every screen is laid out in these design units and fitted whole into the device's view.
+constexpr float kDesignWidth = 1136.f;
+constexpr float kDesignHeight = 640.f;
+// The HUD strip on the left of the level screen: level x = 0 sits on its right edge, and the
+// play area runs from there to the right edge of the screen (1024 units wide).
 constexpr float kHudStripWidth = 112.f;
 
 // The game's font, for every label.

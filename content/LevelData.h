@@ -50,10 +50,10 @@ struct LevelData {
 // (picture - view) / (level - view). Never divides by zero.
 float parallaxRatio(float backgroundExtent, float levelExtent, float viewExtent);
 inline float parallaxRatioX(float backgroundWidth, float levelWidth) {
-    return parallaxRatio(backgroundWidth, levelWidth, 1024.f);
+    return parallaxRatio(backgroundWidth, levelWidth, kDesignWidth - kHudStripWidth);
 }
 inline float parallaxRatioY(float backgroundHeight, float levelHeight) {
-    return parallaxRatio(backgroundHeight, levelHeight, 640.f);
+    return parallaxRatio(backgroundHeight, levelHeight, kDesignHeight);
 }
 
 // A thrower's angle limits are written for the accessory lying flat; placed at `angle`

@@ -111,7 +111,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     eng::Director& director = eng::Director::instance();
     // The host has attached its view (window or headless frame) before calling us. Every scene
     // is laid out in 1136 x 640 and fitted whole ("show all") into the view.
-    director.setDesignSize(eng::Size(1136, 640));
+    director.setDesignSize(eng::Size(kDesignWidth, kDesignHeight));
 
     ScreenClass screen = screenClassForFrameSize(director.getFrameSize());
     Singleton* state = Singleton::getInstance(); // first use: texts loaded, sound setting applied

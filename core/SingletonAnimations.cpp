@@ -1,6 +1,7 @@
 // The entrance animations and the pulse that every screen uses to bring its widgets on stage.
 #include <vector>
 
+#include "content/GameConstants.h"
 #include "core/Singleton.h"
 #include "engine/Actions.h"
 
@@ -9,8 +10,6 @@ namespace noctelle {
 namespace {
 
 constexpr float kDefaultDuration = 0.5f;
-constexpr float kScreenWidth = 1136.f;
-constexpr float kScreenHeight = 640.f;
 
 using eng::FiniteTimeAction;
 
@@ -64,8 +63,12 @@ void Singleton::animateIn(eng::Node* node, int mode, float delay, float duration
     case 0: runMain(node, delay, {}); break;
     case 1: slideFrom(from); break;
     case 2: slideFrom(eng::Vec2(-2 * w, from.y)); break;
-    case 3: slideFrom(eng::Vec2(2 * w + kScreenWidth, from.y)); break;
-    case 4: slideFrom(eng::Vec2(from.x, 2 * h + kScreenHeight)); break;
+    case 3:
+        slideFrom(eng::Vec2(2 * w + kDesignWidth, from.y));
+        break;
+    case 4:
+        slideFrom(eng::Vec2(from.x, 2 * h + kDesignHeight));
+        break;
     case 5: slideFrom(eng::Vec2(from.x, -2 * h)); break;
     case 6: zoom(0.f, {scaleTo(duration, 1.f)}, duration); break;
     case 7: zoom(6.f, {scaleTo(duration, 1.f)}, duration); break;
@@ -81,7 +84,9 @@ void Singleton::animateIn(eng::Node* node, int mode, float delay, float duration
              0.3f);
         break;
     case 11: overshoot(-w, home.x + w * 0.125f, home.x - w * 0.0625f); break;
-    case 12: overshoot(w + kScreenWidth, home.x - w * 0.125f, home.x + w * 0.0625f); break;
+    case 12:
+        overshoot(w + kDesignWidth, home.x - w * 0.125f, home.x + w * 0.0625f);
+        break;
     case 13:
         node->setOpacity(0);
         runMain(node, delay, {eng::FadeIn::create(duration)});

@@ -145,13 +145,7 @@ void GameScene::initDatasScene() {
     state->setIGBonusCount(-1);
     state->setIGPointsCount(0);
 
-    Elements.clear();
-    NuisanceIndexes.clear();
-    NoctellagePieces.clear();
-    ProjectileParticles.clear();
-    ThrowPairs.clear();
-    WaitingNuisances.clear();
-    ScoreLabels.clear();
+    releaseLevel(); // no element, record or world yet
 
     PlayerIndex = -1;
     ProjectileIndex = -1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/GameConstants.h"
 #include "core/Singleton.h"
 #include "engine/Actions.h"
 #include "engine/SoundEngine.h"
@@ -15,8 +16,6 @@ namespace noctelle {
 
 namespace {
 
-constexpr float kPlayRight = 1136.f;
-constexpr float kScreenTop = 640.f;
 constexpr float kMarkerHeight = 570.f;
 // A level always ends: an apple still in play this long after its throw (bouncing for ever,
 // held again and again) is taken out, and once play is over the end starts after this long
@@ -48,15 +47,15 @@ LevelEdges GameScene::levelEdges() const {
     LevelEdges e;
     e.left = CameraBounds.left - l.x;
     e.bottom = CameraBounds.bottom - l.y;
-    e.right = std::max(CameraBounds.right - l.x, e.left + (kPlayRight - kHudStripWidth));
-    e.top = std::max(CameraBounds.top - l.y, e.bottom + kScreenTop);
+    e.right = std::max(CameraBounds.right - l.x, e.left + (kDesignWidth - kHudStripWidth));
+    e.top = std::max(CameraBounds.top - l.y, e.bottom + kDesignHeight);
     return e;
 }
 
 bool GameScene::isElemOnScreen(const eng::Vec2& p) const {
     eng::Vec2 l = ElementLayer ? ElementLayer->getPosition() : eng::Vec2(0.f, 0.f);
     float x = p.x + l.x, y = p.y + l.y;
-    return x >= kHudStripWidth && x <= kPlayRight && y >= 0.f && y <= kScreenTop;
+    return x >= kHudStripWidth && x <= kDesignWidth && y >= 0.f && y <= kDesignHeight;
 }
 
 bool GameScene::isElemOutOfBounds(const eng::Vec2& p) const {
@@ -65,7 +64,7 @@ bool GameScene::isElemOutOfBounds(const eng::Vec2& p) const {
 }
 
 bool GameScene::isElemUnderMinLimit(const eng::Vec2& p) const {
-    return p.y < levelEdges().bottom - kScreenTop;
+    return p.y < levelEdges().bottom - kDesignHeight;
 }
 
 // ---- the update --------------------------------------------------------------------------------
@@ -175,7 +174,7 @@ void GameScene::checkProjectilePos() {
     eng::Vec2 p = sim::bodyPixels(a);
     // Above the top of the view, whatever the level's height and the camera's place.
     float ly = ElementLayer ? ElementLayer->getPositionY() : 0.f;
-    if (p.y + ly > kScreenTop) {
+    if (p.y + ly > kDesignHeight) {
         OffScreenMarker->setPosition(p.x, kMarkerHeight - ly);
     } else if (OffScreenMarker->getPositionX() != kUnset || OffScreenMarker->getPositionY() != kUnset) {
         moveOffScreen(OffScreenMarker.get());

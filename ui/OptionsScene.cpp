@@ -27,7 +27,6 @@ const char* const OptionsScene::kVersion = "1.2.0";
 namespace {
 
 constexpr float kFirstTop = 500.f;
-constexpr float kScreenTop = 640.f;
 
 } // namespace
 
@@ -102,7 +101,7 @@ void OptionsScene::updateCredits(float dt) {
     if (touching_) return;
     eng::Label* last = texts_[kCreditsCount - 1].get();
     // The whole column has gone past the top edge: it comes round again from below.
-    if (last->getPositionY() - last->getContentSize().height > kScreenTop) layoutCredits(0.f);
+    if (last->getPositionY() - last->getContentSize().height > kDesignHeight) layoutCredits(0.f);
     moveCredits(dt * kScrollSpeed);
 }
 
