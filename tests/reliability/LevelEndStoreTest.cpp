@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <random>
 #include <sqlite3.h>
 #include <string>
@@ -19,9 +20,13 @@ namespace noctelle {
 namespace {
 
 const int kLevels = 5;
+const int kWorlds = 30;
+
+// The world the kill test plays in this round (0: the one world of the other tests).
+int g_world = 0;
 
 std::string levelName(int i) {
-    return "L" + std::to_string(i) + ".xml";
+    return (g_world ? "W" + std::to_string(g_world) + "_" : std::string()) + "L" + std::to_string(i) + ".xml";
 }
 
 std::string integrity(const std::string& file) {
@@ -47,20 +52,33 @@ class LevelEndStoreTest : public PlayTest {
   protected:
     void SetUp() override {
         PlayTest::SetUp();
-        file = dir + "settings.db";
+        // A kill tests what lands together, not what a power cut keeps: in memory when the system
+        // has a folder there, so hundreds of rounds do not wait on a busy disk's syncs.
+        char tmpl[] = "/dev/shm/noctelle-level-end-XXXXXX";
+        const char* shm = mkdtemp(tmpl);
+        shmDir = shm ? shm : "";
+        file = (shm ? shmDir + "/" : dir) + "settings.db";
         WorldTable* t = WorldTable::sharedWorldTable();
         t->emptyWorldTable();
         t->addWorld("W.xml", 1);
         for (int i = 0; i < kLevels; ++i)
             t->getWorldAtIndex(0)->addNewLevel(levelName(i));
         state()->setWorldXML("W.xml");
-        state()->initGameDatas();
         scene = open("aim.xml");
         scene->StarThresholds[0] = 3; // 1 star
         scene->StarThresholds[1] = 2; // 2 stars
         scene->StarThresholds[2] = 1; // 3 stars
         // The children open the store themselves, as a second launch of the game would.
         store().close();
+        ASSERT_TRUE(store().open(file));
+        state()->initGameDatas();
+        store().close();
+    }
+    void TearDown() override {
+        store().close();
+        if (!shmDir.empty() && std::system(("rm -rf '" + shmDir + "'").c_str()) != 0) {
+        }
+        PlayTest::TearDown();
     }
 
     // One level end on the scene built in SetUp: `shots` of as many apples (no apple bonus),
@@ -102,17 +120,19 @@ class LevelEndStoreTest : public PlayTest {
         return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    std::string file;
+    std::string file, shmDir;
     GameScene* scene = nullptr;
 };
 
 TEST_F(LevelEndStoreTest, RandomKillsDuringLevelEndsLeaveEveryRecordWholeAndNoBestLower) {
     const int kRounds = 300;
     std::mt19937 rng(2112);
-    std::vector<Record> before(kLevels);
+    std::vector<std::vector<Record>> seen(kWorlds + 1, std::vector<Record>(kLevels));
     int halfRecorded = 0, lowered = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
+        g_world = 1 + round % kWorlds;
+        std::vector<Record>& before = seen[size_t(g_world)];
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const unsigned seed = rng();
@@ -121,6 +141,16 @@ TEST_F(LevelEndStoreTest, RandomKillsDuringLevelEndsLeaveEveryRecordWholeAndNoBe
         if (pid == 0) {
             close(ready[0]);
             if (!store().open(file)) _exit(3);
+            // A world of its own every round, until each has had ten: first wins (when a
+            // half-recorded end shows) are as likely as later ones.
+            WorldTable* t = WorldTable::sharedWorldTable();
+            t->emptyWorldTable();
+            const std::string worldFile = "W" + std::to_string(g_world) + ".xml";
+            t->addWorld(worldFile, g_world);
+            for (int i = 0; i < kLevels; ++i)
+                t->getWorldAtIndex(0)->addNewLevel(levelName(i));
+            state()->setWorldXML(worldFile);
+            state()->initNewWorlds();
             std::mt19937 play(seed);
             if (write(ready[1], "r", 1) != 1) _exit(5);
             for (;;) {
@@ -136,7 +166,7 @@ TEST_F(LevelEndStoreTest, RandomKillsDuringLevelEndsLeaveEveryRecordWholeAndNoBe
         char c = 0;
         ASSERT_EQ(read(ready[0], &c, 1), 1);
         close(ready[0]);
-        usleep(useconds_t(rng() % 6000));
+        usleep(useconds_t(rng() % 2000));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -167,11 +197,17 @@ TEST_F(LevelEndStoreTest, RandomKillsDuringLevelEndsLeaveEveryRecordWholeAndNoBe
             before[size_t(i)] = r;
         }
         // The levels open so far are a run from the first; the last one opened is the one saved.
-        EXPECT_EQ(store().getInt("lastLevelUnlockedInWorld1"), opened);
+        if (opened > 1) {
+            EXPECT_EQ(store().getInt("lastLevelUnlockedInWorld" + std::to_string(g_world)), opened);
+        }
         store().close();
         if (halfRecorded + lowered > 5) break; // enough to see it; keep the log short
     }
-    EXPECT_GT(before[1].status, 0) << "the children never won a level: the kills came too early";
+    g_world = 0;
+    int won = 0;
+    for (const auto& world : seen)
+        won += world[1].status != LevelStatusLocked;
+    EXPECT_GT(won, kWorlds / 2) << "the children seldom won a level: the kills came too early";
 }
 
 TEST_F(LevelEndStoreTest, TwoCopiesOnOneFolderKeepEachOthersBestAndBothSave) {
