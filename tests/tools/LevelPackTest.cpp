@@ -92,19 +92,22 @@ TEST(LevelPack, EveryLevelOfEveryWorldIsWonByItsRecordedShots) {
                                     &code);
         EXPECT_EQ(code, 0) << level;
         EXPECT_NE(out.find("\"won\":true"), std::string::npos) << level << s->second << "\n" << out;
-        EXPECT_NE(out.find("\"stars\":3"), std::string::npos) << level << ": the recorded sequence earns three stars";
+        EXPECT_NE(out.find("\"stars\":3"), std::string::npos)
+            << level << ": the recorded sequence earns three stars";
     }
 }
 
 // One object per level of `noctelle-lab measure ARGS --json`, as text.
 std::vector<std::string> measure(const std::string& args) {
-    const std::string out = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab measure " + args +
-                                " --json --assets '" NOCTELLE_SOURCE_ASSETS "' --solutions '" + kSolutions.string() + "'");
+    const std::string out =
+        run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab measure " + args +
+            " --json --assets '" NOCTELLE_SOURCE_ASSETS "' --solutions '" + kSolutions.string() + "'");
     std::vector<std::string> levels;
     std::istringstream lines(out);
     for (std::string l; std::getline(lines, l);) {
         const size_t open = l.find('{'), close = l.rfind('}');
-        if (open != std::string::npos && close != std::string::npos) levels.push_back(l.substr(open, close - open + 1));
+        if (open != std::string::npos && close != std::string::npos)
+            levels.push_back(l.substr(open, close - open + 1));
     }
     return levels;
 }
@@ -218,23 +221,19 @@ TEST(LevelPack, RecordedShotsPlayTheSameOnAnotherProcessor) {
 #else
     const std::string other = NOCTELLE_COMPARE_LAB;
     ASSERT_TRUE(fs::exists(other)) << other << " was not built";
+    // Every recorded sequence, the tutorial levels' included.
     const std::map<std::string, std::string> solutions = readSolutions();
-    const std::vector<std::string> levels = shippedLevels();
-    ASSERT_FALSE(levels.empty());
-    int compared = 0;
-    for (const std::string& level : levels) {
-        auto s = solutions.find(level);
-        if (s == solutions.end()) continue; // the test above reports it
-        const std::string args = " play " + level + s->second + " --max-seconds 60 --assets '" NOCTELLE_SOURCE_ASSETS "'";
+    ASSERT_GE(solutions.size(), 30u);
+    for (const auto& [level, shots] : solutions) {
+        const std::string args =
+            " play " + level + shots + " --max-seconds 60 --assets '" NOCTELLE_SOURCE_ASSETS "'";
         int here = -1, there = -1;
         const std::string mine = run(std::string(NOCTELLE_BIN_DIR) + "/noctelle-lab" + args, &here);
         const std::string theirs = run("'" + other + "'" + args, &there);
         EXPECT_EQ(here, 0) << level;
         EXPECT_EQ(there, 0) << level;
         EXPECT_NE(mine.find("\"bodies\":\""), std::string::npos) << level << "\n" << mine;
-        EXPECT_EQ(mine, theirs) << level << s->second << ": this processor, then " << other;
-        ++compared;
+        EXPECT_EQ(mine, theirs) << level << shots << ": this processor, then " << other;
     }
-    EXPECT_EQ(compared, static_cast<int>(levels.size()));
 #endif
 }
