@@ -166,7 +166,10 @@ TEST_F(LevelEndStoreTest, RandomKillsDuringLevelEndsLeaveEveryRecordWholeAndNoBe
         char c = 0;
         ASSERT_EQ(read(ready[0], &c, 1), 1);
         close(ready[0]);
-        usleep(useconds_t(rng() % 2000));
+        // Under emulation (scripts/test --arch arm64) the child runs many times slower: the kill
+        // window grows with it, so the kills still fall across its level ends.
+        const unsigned window = std::getenv("NOCTELLE_EMULATED") ? 50000u : 2000u;
+        usleep(useconds_t(rng() % window));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
