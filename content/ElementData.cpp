@@ -16,7 +16,9 @@ namespace noctelle {
 
 namespace {
 
-bool is(const pugi::xml_node& n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+bool is(const pugi::xml_node& n, const char* name) {
+    return std::strcmp(n.name(), name) == 0;
+}
 
 bool hasElementChild(const pugi::xml_node& n) {
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
@@ -29,16 +31,23 @@ std::string upTo(const std::string& text, const char* end) {
     return p == std::string::npos ? text : text.substr(0, p);
 }
 
-float degrees(const std::string& v) { return toFloat(readDecimalComma(v) * kDegToRad); }
-float negatedDegrees(const std::string& v) { return toFloat(-(readDecimalComma(v) * kDegToRad)); }
+float degrees(const std::string& v) {
+    return toFloat(readDecimalComma(v) * kDegToRad);
+}
+float negatedDegrees(const std::string& v) {
+    return toFloat(-(readDecimalComma(v) * kDegToRad));
+}
 
 void readAnim(const pugi::xml_node& anim, AnimData& a) {
     for (pugi::xml_node c = anim.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || !hasText(c)) continue;
         const std::string v = nodeText(c);
-        if (is(c, "AnimType")) a.AnimType = readInt(v);
-        else if (is(c, "PlistName")) a.PlistName = v;
-        else if (is(c, "Format")) a.Format = v;
+        if (is(c, "AnimType"))
+            a.AnimType = readInt(v);
+        else if (is(c, "PlistName"))
+            a.PlistName = v;
+        else if (is(c, "Format"))
+            a.Format = v;
         else if (is(c, "FramesCount")) {
             int n = readInt(v);
             a.FramesCount = n < 0 ? 0 : (n > kMaxAnimationFrames ? kMaxAnimationFrames : n);
@@ -55,19 +64,32 @@ void readAccessory(const pugi::xml_node& acc, AccessoryData& t) {
     for (pugi::xml_node c = acc.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || !hasText(c)) continue;
         const std::string v = nodeText(c);
-        if (is(c, "Power")) t.Power = readFloatComma(v);
-        else if (is(c, "AngleDelta")) t.AngleDelta = degrees(v);
-        else if (is(c, "MinAngle")) t.MinAngle = negatedDegrees(v);
-        else if (is(c, "MaxAngle")) t.MaxAngle = negatedDegrees(v);
-        else if (is(c, "PowerDelta")) t.PowerDelta = readFloatComma(v);
-        else if (is(c, "MinPower")) t.MinPower = readFloatComma(v);
-        else if (is(c, "MaxPower")) t.MaxPower = readFloatComma(v);
-        else if (is(c, "EditAngle")) t.EditAngle = readInt(v) != 0;
-        else if (is(c, "EditPower")) t.EditPower = readInt(v) != 0;
-        else if (is(c, "KeepPower")) t.KeepPower = readInt(v) != 0;
-        else if (is(c, "KeepAngle")) t.KeepAngle = readInt(v) != 0;
-        else if (is(c, "KeepPos")) t.KeepPos = readInt(v) != 0;
-        else if (is(c, "ThrowDelay")) t.ThrowDelay = readFloatComma(v);
+        if (is(c, "Power"))
+            t.Power = readFloatComma(v);
+        else if (is(c, "AngleDelta"))
+            t.AngleDelta = degrees(v);
+        else if (is(c, "MinAngle"))
+            t.MinAngle = negatedDegrees(v);
+        else if (is(c, "MaxAngle"))
+            t.MaxAngle = negatedDegrees(v);
+        else if (is(c, "PowerDelta"))
+            t.PowerDelta = readFloatComma(v);
+        else if (is(c, "MinPower"))
+            t.MinPower = readFloatComma(v);
+        else if (is(c, "MaxPower"))
+            t.MaxPower = readFloatComma(v);
+        else if (is(c, "EditAngle"))
+            t.EditAngle = readInt(v) != 0;
+        else if (is(c, "EditPower"))
+            t.EditPower = readInt(v) != 0;
+        else if (is(c, "KeepPower"))
+            t.KeepPower = readInt(v) != 0;
+        else if (is(c, "KeepAngle"))
+            t.KeepAngle = readInt(v) != 0;
+        else if (is(c, "KeepPos"))
+            t.KeepPos = readInt(v) != 0;
+        else if (is(c, "ThrowDelay"))
+            t.ThrowDelay = readFloatComma(v);
     }
 }
 
@@ -96,7 +118,8 @@ float chainHitPoints(const pugi::xml_document* first, std::string name) {
     }
     // Summed from the end of the chain back, as each file adds what follows it to its own.
     float total = 0.f;
-    for (auto it = links.rbegin(); it != links.rend(); ++it) total = *it + total;
+    for (auto it = links.rbegin(); it != links.rend(); ++it)
+        total = *it + total;
     return total;
 }
 
@@ -108,17 +131,29 @@ bool readBytes(const std::string& name, std::vector<unsigned char>& bytes) {
 
 } // namespace
 
-std::string AnimData::name() const { return upTo(PlistName, ".plist"); }
+std::string AnimData::name() const {
+    return upTo(PlistName, ".plist");
+}
 
-float AnimData::delayPerFrame() const { return HasDelay ? toFloat(1.0 / Delay) : 0.f; }
+float AnimData::delayPerFrame() const {
+    return HasDelay ? toFloat(1.0 / Delay) : 0.f;
+}
 
-std::string AnimData::frameName(int i) const { return formatFrameName(Format, i); }
+std::string AnimData::frameName(int i) const {
+    return formatFrameName(Format, i);
+}
 
-std::string AnimData::sheetPath() const { return animationSheetPath(PlistName); }
+std::string AnimData::sheetPath() const {
+    return animationSheetPath(PlistName);
+}
 
-std::string ElementData::GEPlistName() const { return upTo(Image, ".png"); }
+std::string ElementData::GEPlistName() const {
+    return upTo(Image, ".png");
+}
 
-std::string ElementData::imagePath() const { return elementImagePath(Image); }
+std::string ElementData::imagePath() const {
+    return elementImagePath(Image);
+}
 
 float ElementData::GEInitHitPoints() const {
     float hp = -1.f;
@@ -127,7 +162,9 @@ float ElementData::GEInitHitPoints() const {
     return hp;
 }
 
-float ElementData::GEArmorPoints() const { return ArmorPoints > 0.f ? ArmorPoints : -1.f; }
+float ElementData::GEArmorPoints() const {
+    return ArmorPoints > 0.f ? ArmorPoints : -1.f;
+}
 
 bool parseElementData(const unsigned char* data, size_t size, ElementData& out, const std::string& name) {
     out = ElementData();
@@ -140,16 +177,24 @@ bool parseElementData(const unsigned char* data, size_t size, ElementData& out, 
         if (c.type() != pugi::node_element) continue;
         if (!hasText(c) && !hasElementChild(c)) continue;
         const std::string v = nodeText(c);
-        if (is(c, "Image")) out.Image = v;
-        else if (is(c, "Type")) out.Type = readInt(v);
-        else if (is(c, "Fixed")) out.Fixed = readInt(v) != 0;
-        else if (is(c, "UseHitPoints")) out.UseHitPoints = readInt(v) != 0;
+        if (is(c, "Image"))
+            out.Image = v;
+        else if (is(c, "Type"))
+            out.Type = readInt(v);
+        else if (is(c, "Fixed"))
+            out.Fixed = readInt(v) != 0;
+        else if (is(c, "UseHitPoints"))
+            out.UseHitPoints = readInt(v) != 0;
         else if (is(c, "HitPoints")) {
             if (readDecimal(v) > 0.0) out.HitPointsTaken = true;
-        } else if (is(c, "ArmorPoints")) out.ArmorPoints = readFloatComma(v);
-        else if (is(c, "UseNextElem")) out.UseNextElem = readInt(v) != 0;
-        else if (is(c, "NextXML")) out.NextXML = v;
-        else if (is(c, "DestroyedOnImpact")) out.DestroyedOnImpact = readInt(v) != 0;
+        } else if (is(c, "ArmorPoints"))
+            out.ArmorPoints = readFloatComma(v);
+        else if (is(c, "UseNextElem"))
+            out.UseNextElem = readInt(v) != 0;
+        else if (is(c, "NextXML"))
+            out.NextXML = v;
+        else if (is(c, "DestroyedOnImpact"))
+            out.DestroyedOnImpact = readInt(v) != 0;
         else if (is(c, "AnimList")) {
             for (pugi::xml_node a = c.first_child(); a; a = a.next_sibling()) {
                 if (a.type() != pugi::node_element || !is(a, "Anim")) continue;
@@ -184,7 +229,9 @@ bool readDecorImage(const std::string& name, std::string& image) {
     return true;
 }
 
-float getTotalHitPoints(const std::string& name) { return chainHitPoints(nullptr, name); }
+float getTotalHitPoints(const std::string& name) {
+    return chainHitPoints(nullptr, name);
+}
 
 std::string formatFrameName(const std::string& format, int number) {
     constexpr int kMaxField = 64;
@@ -206,7 +253,8 @@ std::string formatFrameName(const std::string& format, int number) {
         // %[flags][width][.precision][length]conversion
         size_t j = i + 1;
         std::string flags;
-        while (j < format.size() && std::strchr("-+ #0", format[j])) flags.push_back(format[j++]);
+        while (j < format.size() && std::strchr("-+ #0", format[j]))
+            flags.push_back(format[j++]);
         auto digits = [&](int& value) {
             bool any = false;
             value = 0;
@@ -225,7 +273,8 @@ std::string formatFrameName(const std::string& format, int number) {
             digits(precision);
             hasPrecision = true;
         }
-        while (j < format.size() && std::strchr("hljzt", format[j])) ++j;
+        while (j < format.size() && std::strchr("hljzt", format[j]))
+            ++j;
         char conv = j < format.size() ? format[j] : '\0';
         bool integer = conv && std::strchr("diouxX", conv);
         if (!integer || used || width > kMaxField || precision > kMaxField) {

@@ -16,12 +16,12 @@ constexpr int kMaxAnimationFrames = 1000;
 
 // One "Anim" of an "AnimList", fields reset for every entry.
 struct AnimData {
-    int AnimType = -1;       // 1 to 5; -1 only registers the animation in the cache
-    std::string PlistName;   // sprite sheet file
-    std::string Format;      // frame-name format given the frame number 1, 2, ...
-    int FramesCount = 0;     // as read, never below 0 nor above kMaxAnimationFrames
-    bool HasDelay = false;   // "Delay" was given as a positive number
-    float Delay = 0.f;       // frames per second
+    int AnimType = -1;     // 1 to 5; -1 only registers the animation in the cache
+    std::string PlistName; // sprite sheet file
+    std::string Format;    // frame-name format given the frame number 1, 2, ...
+    int FramesCount = 0;   // as read, never below 0 nor above kMaxAnimationFrames
+    bool HasDelay = false; // "Delay" was given as a positive number
+    float Delay = 0.f;     // frames per second
 
     // The animation's name in the cache: PlistName up to its first ".plist".
     std::string name() const;
@@ -93,10 +93,10 @@ struct ElementData {
     bool UseNextElem = false;
     std::string NextXML;
     bool DestroyedOnImpact = false;
-    std::vector<AnimData> anims;  // in file order: registered in the cache in this order
+    std::vector<AnimData> anims; // in file order: registered in the cache in this order
     bool HasAccessoryDatas = false;
     AccessoryData accessory;
-    float TotalHitPoints = -1.f;  // the chain sum when HitPointsTaken, else -1
+    float TotalHitPoints = -1.f; // the chain sum when HitPointsTaken, else -1
 
     // Image up to its first ".png" (the whole text when it holds none).
     std::string GEPlistName() const;

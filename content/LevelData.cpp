@@ -11,33 +11,52 @@ namespace noctelle {
 
 namespace {
 
-bool is(const pugi::xml_node& n, const char* name) { return std::strcmp(n.name(), name) == 0; }
+bool is(const pugi::xml_node& n, const char* name) {
+    return std::strcmp(n.name(), name) == 0;
+}
 
 // File angles are degrees clockwise; the game works in radians counter-clockwise.
-float toRadiansCCW(float degrees) { return toFloat(-static_cast<double>(degrees) * kDegToRad); }
+float toRadiansCCW(float degrees) {
+    return toFloat(-static_cast<double>(degrees) * kDegToRad);
+}
 
-float shiftX(const std::string& text) { return toFloat(readDecimal(text) + kHudStripWidth); }
+float shiftX(const std::string& text) {
+    return toFloat(readDecimal(text) + kHudStripWidth);
+}
 
 void readElem(const pugi::xml_node& elem, LevelElemData& e) {
     for (pugi::xml_node c = elem.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || !hasText(c)) continue;
         const std::string v = nodeText(c);
-        if (is(c, "ElemXML")) e.ElemXML = v;
-        else if (is(c, "Type")) e.Type = readInt(v);
-        else if (is(c, "PosX")) e.PosX = shiftX(v);
-        else if (is(c, "PosY")) e.PosY = readFloat(v);
-        else if (is(c, "PosX2")) e.PosX2 = shiftX(v);
-        else if (is(c, "PosY2")) e.PosY2 = readFloat(v);
-        else if (is(c, "PosZ")) e.PosZ = readInt(v);
+        if (is(c, "ElemXML"))
+            e.ElemXML = v;
+        else if (is(c, "Type"))
+            e.Type = readInt(v);
+        else if (is(c, "PosX"))
+            e.PosX = shiftX(v);
+        else if (is(c, "PosY"))
+            e.PosY = readFloat(v);
+        else if (is(c, "PosX2"))
+            e.PosX2 = shiftX(v);
+        else if (is(c, "PosY2"))
+            e.PosY2 = readFloat(v);
+        else if (is(c, "PosZ"))
+            e.PosZ = readInt(v);
         else if (is(c, "Angle")) {
             e.AngleDegrees = readFloatComma(v);
             e.Angle = toRadiansCCW(e.AngleDegrees);
-        } else if (is(c, "Angle2")) e.Angle2 = toRadiansCCW(readFloatComma(v));
-        else if (is(c, "Movable")) e.Movable = readInt(v) != 0;
-        else if (is(c, "Visible")) e.Visible = readInt(v) != 0;
-        else if (is(c, "ElemIndex")) e.ElemIndex = readInt(v);
-        else if (is(c, "Output")) e.Output = readInt(v);
-        else if (is(c, "MoveDelay")) e.MoveDelay = readFloatComma(v);
+        } else if (is(c, "Angle2"))
+            e.Angle2 = toRadiansCCW(readFloatComma(v));
+        else if (is(c, "Movable"))
+            e.Movable = readInt(v) != 0;
+        else if (is(c, "Visible"))
+            e.Visible = readInt(v) != 0;
+        else if (is(c, "ElemIndex"))
+            e.ElemIndex = readInt(v);
+        else if (is(c, "Output"))
+            e.Output = readInt(v);
+        else if (is(c, "MoveDelay"))
+            e.MoveDelay = readFloatComma(v);
     }
 }
 
@@ -81,19 +100,32 @@ bool parseLevelData(const unsigned char* data, size_t size, LevelData& out) {
         }
         if (!hasText(c)) continue;
         const std::string v = nodeText(c);
-        if (is(c, "Name")) out.Name = v;
-        else if (is(c, "Height")) out.Height = readFloat(v);
-        else if (is(c, "Width")) out.Width = readFloat(v);
-        else if (is(c, "Background")) out.Background = v;
-        else if (is(c, "GravityX")) out.GravityX = readFloat(v);
-        else if (is(c, "GravityY")) out.GravityY = readFloat(v);
-        else if (is(c, "ProjectileCount")) out.ProjectileCount = readInt(v);
-        else if (is(c, "Projectile1Star")) out.StarThresholds[0] = readInt(v);
-        else if (is(c, "Projectile2Star")) out.StarThresholds[1] = readInt(v);
-        else if (is(c, "Projectile3Star")) out.StarThresholds[2] = readInt(v);
-        else if (is(c, "ProjectileRight")) out.ProjectileRight = readInt(v) != 0;
-        else if (is(c, "ReferenceTime")) out.ReferenceTime = readFloat(v);
-        else if (is(c, "Tutorial")) out.Tutorial = readInt(v);
+        if (is(c, "Name"))
+            out.Name = v;
+        else if (is(c, "Height"))
+            out.Height = readFloat(v);
+        else if (is(c, "Width"))
+            out.Width = readFloat(v);
+        else if (is(c, "Background"))
+            out.Background = v;
+        else if (is(c, "GravityX"))
+            out.GravityX = readFloat(v);
+        else if (is(c, "GravityY"))
+            out.GravityY = readFloat(v);
+        else if (is(c, "ProjectileCount"))
+            out.ProjectileCount = readInt(v);
+        else if (is(c, "Projectile1Star"))
+            out.StarThresholds[0] = readInt(v);
+        else if (is(c, "Projectile2Star"))
+            out.StarThresholds[1] = readInt(v);
+        else if (is(c, "Projectile3Star"))
+            out.StarThresholds[2] = readInt(v);
+        else if (is(c, "ProjectileRight"))
+            out.ProjectileRight = readInt(v) != 0;
+        else if (is(c, "ReferenceTime"))
+            out.ReferenceTime = readFloat(v);
+        else if (is(c, "Tutorial"))
+            out.Tutorial = readInt(v);
     }
     return true;
 }

@@ -11,21 +11,21 @@ namespace noctelle {
 
 // One "Elem" of an "ElemList"; every field starts at its default for each entry.
 struct LevelElemData {
-    std::string ElemXML;        // element file name
-    int Type = -1;              // 4: decor picture with no body; anything else: a game element
-    float PosX = 0.f;           // level x + 112
+    std::string ElemXML; // element file name
+    int Type = -1;       // 4: decor picture with no body; anything else: a game element
+    float PosX = 0.f;    // level x + 112
     float PosY = 0.f;
-    float PosX2 = 0.f;          // second placement point (moving platforms), x + 112
+    float PosX2 = 0.f; // second placement point (moving platforms), x + 112
     float PosY2 = 0.f;
-    int PosZ = 0;               // depth in the element layer
-    float Angle = 0.f;          // radians, counter-clockwise (the file says degrees, clockwise)
-    float AngleDegrees = 0.f;   // the same angle as written: degrees, clockwise (decor rotation)
-    float Angle2 = kUnset;      // radians like Angle; stays -4000 when the file has none
+    int PosZ = 0;             // depth in the element layer
+    float Angle = 0.f;        // radians, counter-clockwise (the file says degrees, clockwise)
+    float AngleDegrees = 0.f; // the same angle as written: degrees, clockwise (decor rotation)
+    float Angle2 = kUnset;    // radians like Angle; stays -4000 when the file has none
     bool Movable = false;
     bool Visible = true;
-    int ElemIndex = -1;         // GELevelIndex when not -1
-    int Output = -1;            // GEOutputIndex when not -1
-    float MoveDelay = 0.f;      // seconds
+    int ElemIndex = -1;    // GELevelIndex when not -1
+    int Output = -1;       // GEOutputIndex when not -1
+    float MoveDelay = 0.f; // seconds
 
     bool isDecor() const { return Type == 4; }
 };
@@ -40,7 +40,7 @@ struct LevelData {
     int ProjectileCount = 3;
     int StarThresholds[3] = {3, 3, 3}; // most apples used that still earn 1, 2 and 3 stars
     bool ProjectileRight = true;
-    float ReferenceTime = 120.f;       // seconds
+    float ReferenceTime = 120.f; // seconds
     int Tutorial = 0;
     std::vector<LevelElemData> elements; // in file order: the order they are created in
 };

@@ -3,10 +3,14 @@
 // game class with plain properties. Leaves the class in public access.
 #pragma once
 
-#define NOCTELLE_PROPERTY(type, name)            \
-protected:                                       \
-    type name;                                   \
-                                                 \
-public:                                          \
-    virtual type get##name() const { return name; } \
-    virtual void set##name(type value) { name = value; }
+#define NOCTELLE_PROPERTY(type, name)                                                                        \
+  protected:                                                                                                 \
+    type name;                                                                                               \
+                                                                                                             \
+  public:                                                                                                    \
+    virtual type get##name() const {                                                                         \
+        return name;                                                                                         \
+    }                                                                                                        \
+    virtual void set##name(type value) {                                                                     \
+        name = value;                                                                                        \
+    }

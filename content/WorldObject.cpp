@@ -18,7 +18,9 @@ bool WorldObject::initWithName(const std::string& xmlName) {
     return true;
 }
 
-void WorldObject::addNewLevel(const std::string& levelFile) { levels_.push_back(levelFile); }
+void WorldObject::addNewLevel(const std::string& levelFile) {
+    levels_.push_back(levelFile);
+}
 
 std::string WorldObject::getLevelAtIndex(int i) const {
     if (i < 0 || static_cast<size_t>(i) >= levels_.size()) return std::string();
@@ -31,6 +33,8 @@ int WorldObject::getIndexOfLevel(const std::string& levelFile) const {
     return -1;
 }
 
-void WorldObject::end() { levels_.clear(); }
+void WorldObject::end() {
+    levels_.clear();
+}
 
 } // namespace noctelle

@@ -10,7 +10,7 @@
 namespace noctelle {
 
 class WorldObject : public eng::Ref {
-public:
+  public:
     // A new autoreleased world named after its file (see initWithName).
     static WorldObject* WorldObjectWithName(const std::string& xmlName);
     // WorldXMLName = xmlName; WorldName = xmlName up to its first ".xml" (all of it when none).
@@ -20,7 +20,7 @@ public:
     NOCTELLE_PROPERTY(std::string, WorldName)
     NOCTELLE_PROPERTY(std::string, WorldXMLName)
 
-public:
+  public:
     void addNewLevel(const std::string& levelFile);
     int getLevelsCount() const { return static_cast<int>(levels_.size()); }
     // The name at position i; "" when i is outside the list.
@@ -31,10 +31,10 @@ public:
     void end();
     const std::vector<std::string>& levels() const { return levels_; }
 
-protected:
+  protected:
     WorldObject();
 
-private:
+  private:
     std::vector<std::string> levels_;
 };
 

@@ -21,7 +21,9 @@ std::string fileNameText(const pugi::xml_node& node) {
 
 } // namespace
 
-bool readWorldsListXML() { return readWorldsListFile("Final_Worlds_List.xml"); }
+bool readWorldsListXML() {
+    return readWorldsListFile("Final_Worlds_List.xml");
+}
 
 bool readWorldsListFile(const std::string& file) {
     pugi::xml_document doc;
@@ -61,7 +63,8 @@ void loadWorldCatalogue() {
     std::vector<std::string> files;
     for (int i = 0; i < table->getWorldsCount(); ++i)
         files.push_back(table->getWorldAtIndex(i)->getWorldXMLName());
-    for (const std::string& f : files) readWorldsXML(f);
+    for (const std::string& f : files)
+        readWorldsXML(f);
 }
 
 } // namespace noctelle

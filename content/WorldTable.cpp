@@ -22,7 +22,9 @@ void WorldTable::end() {
     t->release();
 }
 
-void WorldTable::initWorldTable() { worlds_.clear(); }
+void WorldTable::initWorldTable() {
+    worlds_.clear();
+}
 
 void WorldTable::addWorld(const std::string& xmlName, int id) {
     WorldObject* w = WorldObject::WorldObjectWithName(xmlName);
@@ -30,9 +32,13 @@ void WorldTable::addWorld(const std::string& xmlName, int id) {
     worlds_.emplace_back(w);
 }
 
-void WorldTable::emptyWorldTable() { worlds_.clear(); }
+void WorldTable::emptyWorldTable() {
+    worlds_.clear();
+}
 
-void WorldTable::releaseWorldTable() { worlds_.clear(); }
+void WorldTable::releaseWorldTable() {
+    worlds_.clear();
+}
 
 WorldObject* WorldTable::getWorldAtIndex(int i) const {
     if (worlds_.empty()) return nullptr;

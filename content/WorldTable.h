@@ -11,7 +11,7 @@
 namespace noctelle {
 
 class WorldTable : public eng::Ref {
-public:
+  public:
     // The one catalogue, created empty on first call (again after end()).
     static WorldTable* sharedWorldTable();
     // Releases the list and the instance.
@@ -33,7 +33,7 @@ public:
     WorldObject* getWorldWithXMLName(const std::string& xmlName) const;
     void releaseWorldTable();
 
-private:
+  private:
     WorldTable() = default;
     std::vector<eng::Ptr<WorldObject>> worlds_;
 };

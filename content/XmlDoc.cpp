@@ -3,8 +3,8 @@
 #include "engine/FileUtils.h"
 
 #include <cctype>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -24,7 +24,8 @@ bool parseXmlBuffer(pugi::xml_document& doc, const unsigned char* data, size_t s
             copy.push_back(c);
         }
     }
-    pugi::xml_parse_result r = doc.load_buffer(copy.data(), copy.size(), pugi::parse_default, pugi::encoding_auto);
+    pugi::xml_parse_result r =
+        doc.load_buffer(copy.data(), copy.size(), pugi::parse_default, pugi::encoding_auto);
     if (!r) {
         doc.reset();
         return false;
@@ -88,13 +89,17 @@ bool hasText(const pugi::xml_node& node) {
 
 int readInt(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool neg = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) neg = text[i++] == '-';
     long long v = 0;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
         v = v * 10 + (text[i++] - '0');
-        if (v > INT_MAX) { v = (long long)INT_MAX + 1; break; }
+        if (v > INT_MAX) {
+            v = (long long)INT_MAX + 1;
+            break;
+        }
     }
     if (neg) v = -v;
     if (v > INT_MAX) return INT_MAX;
@@ -105,22 +110,30 @@ int readInt(const std::string& text) {
 double readDecimal(const std::string& text) {
     // strtod depends on the process locale; the files are always written with a point.
     size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     // Take the longest prefix that looks like a C decimal number.
     size_t j = i;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
     size_t digits = 0;
-    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) { ++j; ++digits; }
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+        ++j;
+        ++digits;
+    }
     if (j < text.size() && text[j] == '.') {
         ++j;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) { ++j; ++digits; }
+        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
+            ++j;
+            ++digits;
+        }
     }
     if (digits == 0) return 0.0;
     if (j < text.size() && (text[j] == 'e' || text[j] == 'E')) {
         size_t k = j + 1;
         if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
         if (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) {
-            while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
+            while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k])))
+                ++k;
             j = k;
         }
     }
@@ -151,7 +164,9 @@ std::string replaceString(const std::string& text, const std::string& from, cons
     return out;
 }
 
-double readDecimalComma(const std::string& text) { return readDecimal(replaceCommas(text)); }
+double readDecimalComma(const std::string& text) {
+    return readDecimal(replaceCommas(text));
+}
 
 float toFloat(double v) {
     if (std::isnan(v)) return 0.f;
@@ -160,8 +175,12 @@ float toFloat(double v) {
     return static_cast<float>(v);
 }
 
-float readFloat(const std::string& text) { return toFloat(readDecimal(text)); }
+float readFloat(const std::string& text) {
+    return toFloat(readDecimal(text));
+}
 
-float readFloatComma(const std::string& text) { return toFloat(readDecimalComma(text)); }
+float readFloatComma(const std::string& text) {
+    return toFloat(readDecimalComma(text));
+}
 
 } // namespace noctelle

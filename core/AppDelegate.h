@@ -18,7 +18,7 @@ struct ScreenClass {
 };
 
 class AppDelegate : public eng::Application {
-public:
+  public:
     // Always true.
     bool applicationDidFinishLaunching() override;
     // Stop / restart the frame loop and pause / resume music and effects; no state is saved.

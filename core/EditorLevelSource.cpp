@@ -47,8 +47,8 @@ std::string percentEncode(const std::string& part) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : part) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                     c == '-' || c == '_' || c == '.' || c == '~';
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                     c == '_' || c == '.' || c == '~';
         if (plain) {
             out.push_back(static_cast<char>(c));
         } else {
@@ -119,7 +119,9 @@ void ensureCurlReady() {
 
 } // namespace
 
-void EditorLevelSource::setServerAddress(const std::string& url) { g_serverAddress = url; }
+void EditorLevelSource::setServerAddress(const std::string& url) {
+    g_serverAddress = url;
+}
 
 std::string EditorLevelSource::serverAddress() {
     if (!g_serverAddress.empty()) return g_serverAddress;
@@ -130,8 +132,8 @@ std::string EditorLevelSource::serverAddress() {
 bool EditorLevelSource::isPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
     for (unsigned char c : name) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.';
         if (!ok) return false;
     }
     return true;
@@ -139,7 +141,8 @@ bool EditorLevelSource::isPlainFileName(const std::string& name) {
 
 std::string EditorLevelSource::levelAddress(const std::string& base, const std::string& levelFile) {
     std::string url = base;
-    while (!url.empty() && url.back() == '/') url.pop_back();
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
     url += "/prod/noceditor/";
     std::string group = kContentGroup;
     size_t start = 0;
@@ -209,7 +212,8 @@ bool EditorLevelSource::downloadLevel(const std::string& levelFile) {
             std::vector<unsigned char> bytes = eng::FileUtils::instance().readAll(tempPath, &ok);
             // An HTML page (an error or login page of the server) is not a level.
             bool isLevelDocument = ok && parseXmlBuffer(doc, bytes.data(), bytes.size()) &&
-                                   !xpathFirst(doc, "//html") && parseLevelData(bytes.data(), bytes.size(), level);
+                                   !xpathFirst(doc, "//html") &&
+                                   parseLevelData(bytes.data(), bytes.size(), level);
             if (isLevelDocument) {
                 int current = levelVersion(currentLevelFile(levelFile));
                 int fetched = levelVersion(tempPath);

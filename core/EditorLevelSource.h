@@ -8,7 +8,7 @@
 namespace noctelle {
 
 class EditorLevelSource {
-public:
+  public:
     // The address given on the command line ("--editor-server URL"); "" forgets it.
     static void setServerAddress(const std::string& url);
     // The command-line address, else $NOCTELLE_EDITOR_SERVER, else "" (no server: downloads fail).

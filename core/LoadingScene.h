@@ -11,7 +11,7 @@ class Scene;
 namespace noctelle {
 
 class LoadingScene : public eng::Layer {
-public:
+  public:
     // A scene holding one LoadingScene layer.
     static eng::Scene* scene();
     static LoadingScene* create();
@@ -35,7 +35,7 @@ public:
 
     static constexpr float kTickInterval = 0.1f;
 
-protected:
+  protected:
     LoadingScene() = default;
     bool init();
 };

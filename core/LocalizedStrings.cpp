@@ -26,7 +26,8 @@ void readLocalizableStrings(const unsigned char* data, size_t size,
     size_t pos = 0;
     while (pos < size) {
         size_t end = pos;
-        while (end < size && text[end] != '\n') ++end;
+        while (end < size && text[end] != '\n')
+            ++end;
         std::string line(text + pos, end - pos);
         pos = end + 1;
 
@@ -37,9 +38,8 @@ void readLocalizableStrings(const unsigned char* data, size_t size,
         if (eq == std::string::npos) continue;
         size_t valueEnd = line.find('=', eq + 1);
         std::string key = unquote(line.substr(0, eq));
-        std::string value = unquote(line.substr(eq + 1, valueEnd == std::string::npos
-                                                             ? std::string::npos
-                                                             : valueEnd - eq - 1));
+        std::string value = unquote(
+            line.substr(eq + 1, valueEnd == std::string::npos ? std::string::npos : valueEnd - eq - 1));
         Singleton::Replace(key, "_RC_", "\r\n");
         Singleton::Replace(value, "_RC_", "\r\n");
         table.emplace(std::move(key), std::move(value));

@@ -16,7 +16,9 @@ namespace {
 
 Singleton* g_instance = nullptr;
 
-eng::SettingsStore& store() { return eng::SettingsStore::instance(); }
+eng::SettingsStore& store() {
+    return eng::SettingsStore::instance();
+}
 
 using Keep = eng::SettingsStore::Keep;
 // One save rule's writes reach the file in one flush, after catching up with what another copy
@@ -24,7 +26,9 @@ using Keep = eng::SettingsStore::Keep;
 using SaveBatch = eng::SettingsStore::Batch;
 
 // Save keys are built as whole strings: a level name of any length gets its own key.
-std::string levelKey(const std::string& level, const char* suffix) { return level + suffix; }
+std::string levelKey(const std::string& level, const char* suffix) {
+    return level + suffix;
+}
 
 } // namespace
 
@@ -52,9 +56,9 @@ void Singleton::destroyInstance() {
 
 Singleton::Singleton()
     : Langue(kLanguageEnglish), DeviceID(0), DeviceType(0), TouchStarted(0), PressedButton(nullptr),
-      NextSceneId(SceneIdMainMenu), PreviousSceneId(SceneIdMainMenu), InitDatasDone(false), DebugMode(false), SelectedWorldID(1),
-      GameMode(GameModeNormal), CurrentTutoId(1), LevelPage(0), LevelsXMLIndex(-1), LevelWon(false),
-      IGBonusCount(-1), IGBonusCaughtCount(0), IGRemainingProjectilesCount(0),
+      NextSceneId(SceneIdMainMenu), PreviousSceneId(SceneIdMainMenu), InitDatasDone(false), DebugMode(false),
+      SelectedWorldID(1), GameMode(GameModeNormal), CurrentTutoId(1), LevelPage(0), LevelsXMLIndex(-1),
+      LevelWon(false), IGBonusCount(-1), IGBonusCaughtCount(0), IGRemainingProjectilesCount(0),
       IGUsedProjectilesCount(0), IGStarsCount(0), IGPointsCount(0), NewLevelUnlocked(false),
       IGInitAccessoriesDatas(false), AllowAdvert(true) {
     Langue = languageFromCode(eng::Application::currentLanguage());
@@ -219,7 +223,9 @@ void Singleton::saveWorldStatus(const std::string& world, int status) {
     store().flush();
 }
 
-int Singleton::getSavedWorldStatus(const std::string& world) { return store().getInt(world + "_worldStatus"); }
+int Singleton::getSavedWorldStatus(const std::string& world) {
+    return store().getInt(world + "_worldStatus");
+}
 
 void Singleton::saveWorldLastCupStatus(const std::string& world, int medal) {
     const std::string key = "lastCupForWorld_" + world;
@@ -239,21 +245,24 @@ WorldObject* Singleton::worldFor(const std::string& world) const {
 int Singleton::getStarsCountForWorld(const std::string& world) {
     long long sum = 0;
     if (WorldObject* w = worldFor(world))
-        for (const std::string& level : w->levels()) sum += getSavedStarsCount(level);
+        for (const std::string& level : w->levels())
+            sum += getSavedStarsCount(level);
     return saturatedInt(sum);
 }
 
 int Singleton::getPointsCountForWorld(const std::string& world) {
     long long sum = 0;
     if (WorldObject* w = worldFor(world))
-        for (const std::string& level : w->levels()) sum += getSavedPointsCount(level);
+        for (const std::string& level : w->levels())
+            sum += getSavedPointsCount(level);
     return saturatedInt(sum);
 }
 
 int Singleton::getBonusesCountForWorld(const std::string& world) {
     long long sum = 0;
     if (WorldObject* w = worldFor(world))
-        for (const std::string& level : w->levels()) sum += getSavedBonusesCaughtCount(level);
+        for (const std::string& level : w->levels())
+            sum += getSavedBonusesCaughtCount(level);
     return saturatedInt(sum);
 }
 
@@ -277,7 +286,9 @@ int Singleton::getMedalForWorld(const std::string& world) {
 
 // --- skips ------------------------------------------------------------------------------------
 
-int Singleton::getSkipsCount() { return store().getInt("skipsCount"); }
+int Singleton::getSkipsCount() {
+    return store().getInt("skipsCount");
+}
 
 void Singleton::updateSkipsCount(int delta) {
     store().setInt("skipsCount", store().getInt("skipsCount") + delta);
@@ -286,9 +297,13 @@ void Singleton::updateSkipsCount(int delta) {
 
 // --- level list of debug play -----------------------------------------------------------------
 
-void Singleton::emptyXMLArray() { levels_.clear(); }
+void Singleton::emptyXMLArray() {
+    levels_.clear();
+}
 
-void Singleton::addNewLevel(const std::string& name) { levels_.push_back(name); }
+void Singleton::addNewLevel(const std::string& name) {
+    levels_.push_back(name);
+}
 
 bool Singleton::checkHasNext(int i) const {
     // An empty list has no next level (the unsigned count - 1 would wrap round and say yes).
@@ -311,16 +326,24 @@ void Singleton::saveAccessoryDatas(int type, int index, float power, float angle
 }
 
 int Singleton::getSavedAccessoryTypeAtIndex(int i) const {
-    return static_cast<unsigned int>(i) < accessoryTypes_.size() ? accessoryTypes_[static_cast<unsigned int>(i)] : -1;
+    return static_cast<unsigned int>(i) < accessoryTypes_.size()
+               ? accessoryTypes_[static_cast<unsigned int>(i)]
+               : -1;
 }
 int Singleton::getSavedAccessoryIndexAtIndex(int i) const {
-    return static_cast<unsigned int>(i) < accessoryIndexes_.size() ? accessoryIndexes_[static_cast<unsigned int>(i)] : -1;
+    return static_cast<unsigned int>(i) < accessoryIndexes_.size()
+               ? accessoryIndexes_[static_cast<unsigned int>(i)]
+               : -1;
 }
 float Singleton::getSavedAccessoryPowerAtIndex(int i) const {
-    return static_cast<unsigned int>(i) < accessoryPowers_.size() ? accessoryPowers_[static_cast<unsigned int>(i)] : 0.f;
+    return static_cast<unsigned int>(i) < accessoryPowers_.size()
+               ? accessoryPowers_[static_cast<unsigned int>(i)]
+               : 0.f;
 }
 float Singleton::getSavedAccessoryAngleAtIndex(int i) const {
-    return static_cast<unsigned int>(i) < accessoryAngles_.size() ? accessoryAngles_[static_cast<unsigned int>(i)] : 0.f;
+    return static_cast<unsigned int>(i) < accessoryAngles_.size()
+               ? accessoryAngles_[static_cast<unsigned int>(i)]
+               : 0.f;
 }
 
 void Singleton::cleanAccessoriesDatas() {
@@ -344,8 +367,8 @@ void Singleton::showAlertMessage(const std::string& title, const std::string& te
 
 void Singleton::initLocalizedString(int language) {
     Localizedstring.clear();
-    const std::string file = std::string(language == kLanguageFrench ? "locale/fr/" : "locale/en/") +
-                             "localizable.strings";
+    const std::string file =
+        std::string(language == kLanguageFrench ? "locale/fr/" : "locale/en/") + "localizable.strings";
     bool ok = false;
     std::vector<unsigned char> bytes = eng::FileUtils::instance().readAll(file, &ok);
     if (!ok) return;
@@ -357,7 +380,9 @@ std::string Singleton::gLocalizedString(const std::string& key) const {
     return it == Localizedstring.end() ? key : it->second;
 }
 
-std::string Singleton::getLocaCode() const { return Langue == kLanguageFrench ? "fr" : "en"; }
+std::string Singleton::getLocaCode() const {
+    return Langue == kLanguageFrench ? "fr" : "en";
+}
 
 std::string Singleton::getLocaAsset(const std::string& format) const {
     std::string out = format;

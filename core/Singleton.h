@@ -17,7 +17,7 @@ class ButtonItem;
 class WorldObject;
 
 class Singleton : public eng::Node {
-public:
+  public:
     // The one object, created and set up on first call (texts loaded, sound setting applied).
     static Singleton* getInstance();
     // Drops the object; the next getInstance() builds a fresh one (tests, end of the process).
@@ -25,7 +25,9 @@ public:
 
     // --- properties, in the game's order ------------------------------------------------------
     virtual std::map<std::string, std::string> getLocalizedstring() const { return Localizedstring; }
-    virtual void setLocalizedstring(std::map<std::string, std::string> table) { Localizedstring = std::move(table); }
+    virtual void setLocalizedstring(std::map<std::string, std::string> table) {
+        Localizedstring = std::move(table);
+    }
     NOCTELLE_PROPERTY(int, Langue)
     NOCTELLE_PROPERTY(int, DeviceID)
     NOCTELLE_PROPERTY(int, DeviceType)
@@ -54,7 +56,7 @@ public:
     NOCTELLE_PROPERTY(bool, IGInitAccessoriesDatas)
     NOCTELLE_PROPERTY(bool, AllowAdvert)
 
-public:
+  public:
     // --- set-up ---------------------------------------------------------------------------------
     // Marks the settings as initialised ("initSettingsDone").
     void initUsersData();
@@ -161,13 +163,13 @@ public:
 
     std::string className() const override { return "Singleton"; }
 
-protected:
+  protected:
     Singleton();
     ~Singleton() override;
 
     std::map<std::string, std::string> Localizedstring;
 
-private:
+  private:
     // The world of that file name in the catalogue (the first world when absent), or nullptr.
     WorldObject* worldFor(const std::string& world) const;
     void saveBest(const std::string& key, int n, bool force, bool lowerIsBetter);

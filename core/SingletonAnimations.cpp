@@ -17,7 +17,8 @@ using eng::FiniteTimeAction;
 // has no size; its first child is its screen-sized menu).
 eng::Size slideSize(eng::Node* node) {
     eng::Size s = node->getContentSize();
-    if (s.width == 0 && s.height == 0 && node->getChildrenCount() > 0) s = node->getChildren().front()->getContentSize();
+    if (s.width == 0 && s.height == 0 && node->getChildrenCount() > 0)
+        s = node->getChildren().front()->getContentSize();
     return s;
 }
 
@@ -29,7 +30,8 @@ void runMain(eng::Node* node, float delay, std::vector<FiniteTimeAction*> steps)
 
 // The move home that runs beside the zooms of modes 6..10.
 void runMoveHome(eng::Node* node, float delay, float duration, const eng::Vec2& home) {
-    node->runAction(eng::Sequence::create({eng::DelayTime::create(delay), eng::MoveTo::create(duration, home)}));
+    node->runAction(
+        eng::Sequence::create({eng::DelayTime::create(delay), eng::MoveTo::create(duration, home)}));
 }
 
 } // namespace
@@ -60,18 +62,30 @@ void Singleton::animateIn(eng::Node* node, int mode, float delay, float duration
     auto scaleTo = [](float d, float s) { return eng::ScaleTo::create(d, s); };
 
     switch (mode) {
-    case 0: runMain(node, delay, {}); break;
-    case 1: slideFrom(from); break;
-    case 2: slideFrom(eng::Vec2(-2 * w, from.y)); break;
+    case 0:
+        runMain(node, delay, {});
+        break;
+    case 1:
+        slideFrom(from);
+        break;
+    case 2:
+        slideFrom(eng::Vec2(-2 * w, from.y));
+        break;
     case 3:
         slideFrom(eng::Vec2(2 * w + kDesignWidth, from.y));
         break;
     case 4:
         slideFrom(eng::Vec2(from.x, 2 * h + kDesignHeight));
         break;
-    case 5: slideFrom(eng::Vec2(from.x, -2 * h)); break;
-    case 6: zoom(0.f, {scaleTo(duration, 1.f)}, duration); break;
-    case 7: zoom(6.f, {scaleTo(duration, 1.f)}, duration); break;
+    case 5:
+        slideFrom(eng::Vec2(from.x, -2 * h));
+        break;
+    case 6:
+        zoom(0.f, {scaleTo(duration, 1.f)}, duration);
+        break;
+    case 7:
+        zoom(6.f, {scaleTo(duration, 1.f)}, duration);
+        break;
     case 8:
         zoom(0.f, {scaleTo(0.3f, 1.2f), scaleTo(0.1f, 0.9f), scaleTo(0.1f, 1.1f), scaleTo(0.1f, 1.f)}, 0.3f);
         break;
@@ -80,10 +94,13 @@ void Singleton::animateIn(eng::Node* node, int mode, float delay, float duration
         break;
     case 10:
         zoom(6.f,
-             {scaleTo(0.3f, 0.8f), scaleTo(0.2f, 0.1f), scaleTo(0.3f, 1.1f), scaleTo(0.1f, 0.9f), scaleTo(0.1f, 1.f)},
+             {scaleTo(0.3f, 0.8f), scaleTo(0.2f, 0.1f), scaleTo(0.3f, 1.1f), scaleTo(0.1f, 0.9f),
+              scaleTo(0.1f, 1.f)},
              0.3f);
         break;
-    case 11: overshoot(-w, home.x + w * 0.125f, home.x - w * 0.0625f); break;
+    case 11:
+        overshoot(-w, home.x + w * 0.125f, home.x - w * 0.0625f);
+        break;
     case 12:
         overshoot(w + kDesignWidth, home.x - w * 0.125f, home.x + w * 0.0625f);
         break;
@@ -91,7 +108,8 @@ void Singleton::animateIn(eng::Node* node, int mode, float delay, float duration
         node->setOpacity(0);
         runMain(node, delay, {eng::FadeIn::create(duration)});
         break;
-    default: break;  // no such entrance: the node stays hidden
+    default:
+        break; // no such entrance: the node stays hidden
     }
 }
 

@@ -19,12 +19,15 @@ std::string formatInts(const std::string& format, const std::vector<int>& values
             continue;
         }
         size_t j = i + 1;
-        while (j < format.size() && std::string("-+ #0").find(format[j]) != std::string::npos) ++j;
+        while (j < format.size() && std::string("-+ #0").find(format[j]) != std::string::npos)
+            ++j;
         size_t digits = 0;
-        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j, ++digits;
+        while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
+            ++j, ++digits;
         if (j < format.size() && format[j] == '.') {
             ++j;
-            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j]))) ++j, ++digits;
+            while (j < format.size() && std::isdigit(static_cast<unsigned char>(format[j])))
+                ++j, ++digits;
         }
         if (j < format.size() && std::string("diouxX").find(format[j]) != std::string::npos && digits <= 2 &&
             next < values.size()) {

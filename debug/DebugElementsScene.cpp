@@ -94,7 +94,8 @@ void DebugElementsScene::getXMLFilesNameWithTextFile() {
     std::string dir = list.substr(0, list.rfind('/') + 1);
     std::string text;
     if (!eng::FileUtils::instance().readText(list, text)) return;
-    for (const std::string& name : elementFileNames(text)) files_.push_back(dir + name);
+    for (const std::string& name : elementFileNames(text))
+        files_.push_back(dir + name);
 }
 
 void DebugElementsScene::createScene() {
@@ -114,10 +115,16 @@ void DebugElementsScene::createScene() {
     container_ = eng::Node::create();
     addChild(container_.get());
     // Without the arrow picture the screen still shows the first element.
-    if (Button* b = arrow(this, [this] { showPreviousElem(); }, false, eng::Vec2(200, 490))) addChild(b);
-    if (Button* b = arrow(this, [this] { showNextElem(); }, true, eng::Vec2(936, 490))) addChild(b);
-    previousAnim_ = arrow(this, [this] { showPreviousAnim(); }, false, kOffScreen);
-    nextAnim_ = arrow(this, [this] { showNextAnim(); }, true, kOffScreen);
+    if (Button* b = arrow(
+            this, [this] { showPreviousElem(); }, false, eng::Vec2(200, 490)))
+        addChild(b);
+    if (Button* b = arrow(
+            this, [this] { showNextElem(); }, true, eng::Vec2(936, 490)))
+        addChild(b);
+    previousAnim_ = arrow(
+        this, [this] { showPreviousAnim(); }, false, kOffScreen);
+    nextAnim_ = arrow(
+        this, [this] { showNextAnim(); }, true, kOffScreen);
     if (previousAnim_) addChild(previousAnim_.get());
     if (nextAnim_) addChild(nextAnim_.get());
     animLabel_ = eng::Label::create("", kFont, 24);
@@ -165,7 +172,8 @@ void DebugElementsScene::initNewElementWithXML(const std::string& path) {
         eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
         frames.addSpriteFramesWithFile(anim.sheetPath());
         std::vector<eng::SpriteFrame*> list;
-        for (int i = 1; i <= anim.FramesCount; ++i) list.push_back(frames.spriteFrameByName(anim.frameName(i)));
+        for (int i = 1; i <= anim.FramesCount; ++i)
+            list.push_back(frames.spriteFrameByName(anim.frameName(i)));
         eng::Animation* a = eng::Animation::createWithSpriteFrames(list, anim.delayPerFrame());
         // This screen keeps its animations under the whole sheet name, apart from the level's.
         eng::AnimationCache::instance().addAnimation(a, anim.PlistName);
@@ -222,7 +230,8 @@ void DebugElementsScene::updateAnim() {
     element_->setVisible(true);
     std::string name = element_->getAnimationAtIndex(animIndex_);
     size_t prefix = name.find("anim_");
-    animLabel_->setString(counterText(animIndex_, count, prefix == std::string::npos ? name : name.substr(prefix + 5)));
+    animLabel_->setString(
+        counterText(animIndex_, count, prefix == std::string::npos ? name : name.substr(prefix + 5)));
     element_->stopAllActions();
     if (eng::Animate* play = eng::Animate::create(eng::AnimationCache::instance().animationByName(name))) {
         element_->runAction(eng::RepeatForever::create(play));

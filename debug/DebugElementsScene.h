@@ -13,7 +13,7 @@ class Label;
 class Ref;
 class Scene;
 class Sprite;
-}
+} // namespace eng
 
 namespace noctelle {
 
@@ -21,7 +21,7 @@ class Button;
 class GameElement;
 
 class DebugElementsScene : public eng::Layer {
-public:
+  public:
     static eng::Scene* scene();
     static DebugElementsScene* create();
     bool init();
@@ -59,10 +59,10 @@ public:
     std::string stateJson() const;
     std::string className() const override { return "DebugElementsScene"; }
 
-protected:
+  protected:
     DebugElementsScene() = default;
 
-private:
+  private:
     int animationCount() const;
 
     std::vector<std::string> files_;

@@ -21,7 +21,9 @@ namespace noctelle {
 
 namespace {
 
-ButtonItem* item(eng::Ref* sender) { return dynamic_cast<ButtonItem*>(sender); }
+ButtonItem* item(eng::Ref* sender) {
+    return dynamic_cast<ButtonItem*>(sender);
+}
 
 eng::Label* label(const std::string& text, float size, float x, float y) {
     eng::Label* l = eng::Label::create(text, kFont, size);
@@ -83,10 +85,12 @@ void DebugLevelSelectorScene::readWorldXML() {
 void DebugLevelSelectorScene::createScene() {
     page_ = Singleton::getInstance()->getLevelPage();
     previous_ = Button::buttonWithImage(
-        "GFX/Common/bt_left_up.png", this, [this](eng::Ref*) { showPreviousPage(); }, false, eng::Vec2(70, 320));
+        "GFX/Common/bt_left_up.png", this, [this](eng::Ref*) { showPreviousPage(); }, false,
+        eng::Vec2(70, 320));
     if (previous_) addChild(previous_.get());
     next_ = Button::buttonWithImage(
-        "GFX/Common/bt_right_up.png", this, [this](eng::Ref*) { showNextPage(); }, false, eng::Vec2(1056, 320));
+        "GFX/Common/bt_right_up.png", this, [this](eng::Ref*) { showNextPage(); }, false,
+        eng::Vec2(1056, 320));
     if (next_) addChild(next_.get());
     Button* back = Button::buttonWithImage(
         "GFX/Common/bt_back", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70, 68));
@@ -134,7 +138,8 @@ void DebugLevelSelectorScene::updateLevelsButtons() {
         container_->addChild(label("V " + std::to_string(version), 32, 980, 128));
 
         Button* download = Button::buttonWithImage(
-            "GFX/Common/bt_dl_up.png", this, [this](eng::Ref* s) { downloadLevel(s); }, false, eng::Vec2(980, 68));
+            "GFX/Common/bt_dl_up.png", this, [this](eng::Ref* s) { downloadLevel(s); }, false,
+            eng::Vec2(980, 68));
         if (download) {
             download->getButtonItem()->setStrParam(file);
             container_->addChild(download);

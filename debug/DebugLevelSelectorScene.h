@@ -13,14 +13,14 @@ namespace eng {
 class Label;
 class Ref;
 class Scene;
-}
+} // namespace eng
 
 namespace noctelle {
 
 class Button;
 
 class DebugLevelSelectorScene : public eng::Layer {
-public:
+  public:
     static eng::Scene* scene();
     static DebugLevelSelectorScene* create();
     bool init();
@@ -51,10 +51,10 @@ public:
     std::string stateJson() const;
     std::string className() const override { return "DebugLevelSelectorScene"; }
 
-protected:
+  protected:
     DebugLevelSelectorScene() = default;
 
-private:
+  private:
     std::vector<std::string> files_;
     std::vector<std::string> names_;
     std::vector<std::string> descriptions_;

@@ -10,12 +10,12 @@
 namespace eng {
 class Ref;
 class Scene;
-}
+} // namespace eng
 
 namespace noctelle {
 
 class DebugWorldSelectorScene : public eng::Layer {
-public:
+  public:
     static eng::Scene* scene();
     static DebugWorldSelectorScene* create();
     bool init();
@@ -38,10 +38,10 @@ public:
     std::string stateJson() const;
     std::string className() const override { return "DebugWorldSelectorScene"; }
 
-protected:
+  protected:
     DebugWorldSelectorScene() = default;
 
-private:
+  private:
     std::vector<std::string> worlds_;
 };
 

@@ -6,12 +6,12 @@
 namespace eng {
 class Ref;
 class Scene;
-}
+} // namespace eng
 
 namespace noctelle {
 
 class GroupSelectScene : public eng::Layer {
-public:
+  public:
     // A scene holding one GroupSelectScene layer.
     static eng::Scene* scene();
     static GroupSelectScene* create();
@@ -24,7 +24,7 @@ public:
     void onExit() override;
     std::string className() const override { return "GroupSelectScene"; }
 
-protected:
+  protected:
     GroupSelectScene() = default;
 };
 

@@ -53,7 +53,8 @@ FileUtils& FileUtils::instance() {
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     root_ = absolute(dir);
-    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+    while (root_.size() > 1 && root_.back() == '/')
+        root_.pop_back();
 }
 
 std::string FileUtils::fullPath(const std::string& name) const {

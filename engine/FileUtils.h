@@ -7,7 +7,7 @@
 namespace eng {
 
 class FileUtils {
-public:
+  public:
     static FileUtils& instance();
 
     // The folder that relative resource names are resolved against (no trailing slash needed).
@@ -34,7 +34,7 @@ public:
     // until then).
     void setAppFolderName(const std::string& name) { appFolder_ = name; }
 
-private:
+  private:
     FileUtils() = default;
     std::string root_;
     std::string appFolder_ = "app";

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <pugixml.hpp>
+#include <string_view>
 
 namespace eng {
 
@@ -24,8 +24,10 @@ const PlistValue& nullValue() {
 
 std::string_view trim(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\n' || s[b] == '\r')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\n' || s[e - 1] == '\r')) --e;
+    while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\n' || s[b] == '\r'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\n' || s[e - 1] == '\r'))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -100,11 +102,16 @@ PlistValue PlistValue::makeArray() {
 
 std::string PlistValue::asString() const {
     switch (type_) {
-    case Type::String: return str_;
-    case Type::Integer: return std::to_string(int_);
-    case Type::Real: return formatReal(real_);
-    case Type::Bool: return bool_ ? "true" : "false";
-    default: return std::string();
+    case Type::String:
+        return str_;
+    case Type::Integer:
+        return std::to_string(int_);
+    case Type::Real:
+        return formatReal(real_);
+    case Type::Bool:
+        return bool_ ? "true" : "false";
+    default:
+        return std::string();
     }
 }
 
@@ -117,14 +124,18 @@ int PlistValue::asInt() const {
         v = (d >= -2147483648.0 && d <= 2147483647.0) ? static_cast<long long>(d) : leadingInteger(str_);
         break;
     }
-    case Type::Integer: v = int_; break;
+    case Type::Integer:
+        v = int_;
+        break;
     case Type::Real:
         if (real_ != real_) return 0;
         if (real_ >= 2147483647.0) return INT32_MAX;
         if (real_ <= -2147483648.0) return INT32_MIN;
         return static_cast<int>(real_);
-    case Type::Bool: return bool_ ? 1 : 0;
-    default: return 0;
+    case Type::Bool:
+        return bool_ ? 1 : 0;
+    default:
+        return 0;
     }
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
@@ -133,11 +144,16 @@ int PlistValue::asInt() const {
 
 double PlistValue::asDouble() const {
     switch (type_) {
-    case Type::String: return leadingReal(str_);
-    case Type::Integer: return static_cast<double>(int_);
-    case Type::Real: return real_;
-    case Type::Bool: return bool_ ? 1.0 : 0.0;
-    default: return 0.0;
+    case Type::String:
+        return leadingReal(str_);
+    case Type::Integer:
+        return static_cast<double>(int_);
+    case Type::Real:
+        return real_;
+    case Type::Bool:
+        return bool_ ? 1.0 : 0.0;
+    default:
+        return 0.0;
     }
 }
 
@@ -148,10 +164,14 @@ bool PlistValue::asBool() const {
         if (t == "true" || t == "YES" || t == "yes") return true;
         return leadingReal(t) != 0.0;
     }
-    case Type::Integer: return int_ != 0;
-    case Type::Real: return real_ != 0.0;
-    case Type::Bool: return bool_;
-    default: return false;
+    case Type::Integer:
+        return int_ != 0;
+    case Type::Real:
+        return real_ != 0.0;
+    case Type::Bool:
+        return bool_;
+    default:
+        return false;
     }
 }
 

@@ -10,7 +10,7 @@
 namespace eng {
 
 class PlistValue {
-public:
+  public:
     enum class Type { Null, Dict, Array, String, Integer, Real, Bool };
 
     PlistValue() = default;
@@ -46,7 +46,7 @@ public:
     void push(PlistValue v) { array_.push_back(std::move(v)); }
     size_t size() const { return type_ == Type::Array ? array_.size() : dict_.size(); }
 
-private:
+  private:
     friend struct PlistReader; // fills values in place while it walks the document
     Type type_ = Type::Null;
     std::string str_;

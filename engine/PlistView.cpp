@@ -96,7 +96,9 @@ bool PlistView::Document::load(std::vector<unsigned char>&& bytes) {
     return true;
 }
 
-PlistView PlistView::Document::root() const { return PlistView(top_); }
+PlistView PlistView::Document::root() const {
+    return PlistView(top_);
+}
 
 PlistView::PlistView(const pugi::xml_node& n) : node_(n), kind_(kindOf(n)) {}
 
@@ -126,8 +128,10 @@ void PlistView::forEach(const std::function<void(const std::string&, const Plist
     // in sorted order first, and only then keep the first places in a table.
     std::vector<const char*> sorted;
     sorted.reserve(e.size());
-    for (const auto& kv : e) sorted.push_back(kv.first);
-    std::sort(sorted.begin(), sorted.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    for (const auto& kv : e)
+        sorted.push_back(kv.first);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
     bool repeated = std::adjacent_find(sorted.begin(), sorted.end(), [](const char* a, const char* b) {
                         return std::strcmp(a, b) == 0;
                     }) != sorted.end();
@@ -160,7 +164,8 @@ size_t PlistView::size() const {
     size_t n = 0;
     if (isDict()) {
         std::unordered_map<std::string, bool> seen;
-        for (const auto& kv : entries()) n += seen.emplace(kv.first, true).second;
+        for (const auto& kv : entries())
+            n += seen.emplace(kv.first, true).second;
     } else if (isArray()) {
         for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
             if (kindOf(c) != PlistValue::Type::Null) ++n;
@@ -168,7 +173,9 @@ size_t PlistView::size() const {
     return n;
 }
 
-const char* PlistView::text() const { return kind_ == PlistValue::Type::String ? node_.text().get() : nullptr; }
+const char* PlistView::text() const {
+    return kind_ == PlistValue::Type::String ? node_.text().get() : nullptr;
+}
 
 std::string PlistView::asString() const {
     if (kind_ == PlistValue::Type::String) return node_.text().get();
@@ -180,6 +187,8 @@ bool PlistView::asBool() const {
     return value().asBool();
 }
 
-PlistValue PlistView::value() const { return isNull() ? PlistValue() : plistValueOf(node_); }
+PlistValue PlistView::value() const {
+    return isNull() ? PlistValue() : plistValueOf(node_);
+}
 
 } // namespace eng

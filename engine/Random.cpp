@@ -5,13 +5,14 @@ namespace eng {
 namespace {
 // xorshift32 state: fixed default seed so that an unseeded run is still reproducible.
 uint32_t g_state = 0x9E3779B9u;
-}
+} // namespace
 
 void seedRandom(uint32_t seed) {
     // xorshift never leaves 0, so a zero seed is mapped to the default one.
     g_state = seed ? seed : 0x9E3779B9u;
     // Stir a little so that neighbouring seeds do not start with neighbouring outputs.
-    for (int i = 0; i < 8; ++i) random32();
+    for (int i = 0; i < 8; ++i)
+        random32();
 }
 
 uint32_t random32() {

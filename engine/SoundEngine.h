@@ -8,7 +8,7 @@
 namespace eng {
 
 class SoundEngine {
-public:
+  public:
     virtual ~SoundEngine() = default;
 
     // Background music.
@@ -45,7 +45,7 @@ public:
 
 // Plays nothing, keeps volumes and the music-playing flag, hands out increasing ids.
 class SilentSoundEngine : public SoundEngine {
-public:
+  public:
     void preloadBackgroundMusic(const std::string&) override {}
     void playBackgroundMusic(const std::string& file, bool loop) override;
     void stopBackgroundMusic() override { playing_ = false; }
@@ -64,7 +64,7 @@ public:
     void setEffectsVolume(float v) override { effectsVolume_ = v; }
     float getEffectsVolume() override { return effectsVolume_; }
 
-protected:
+  protected:
     bool playing_ = false;
     bool paused_ = false;
     float musicVolume_ = 1.f;
@@ -74,10 +74,10 @@ protected:
 
 // Records every call as one text line ("playEffect SFX/x.m4a -> 3") for tests to inspect.
 class RecordingSoundEngine : public SilentSoundEngine {
-public:
+  public:
     struct Call {
-        std::string op;    // the operation's name, e.g. "playEffect"
-        std::string file;  // the file, when the operation takes one
+        std::string op;   // the operation's name, e.g. "playEffect"
+        std::string file; // the file, when the operation takes one
         unsigned int id = 0;
     };
     std::vector<Call> calls;

@@ -20,10 +20,11 @@ std::string storeFolder(const std::string& fallback) {
         char tmpl[] = "/dev/shm/noctelle-store-XXXXXX";
         const char* d = mkdtemp(tmpl);
         folder = d ? std::string(d) + "/" : fallback;
-        if (d) atexit([] {
-            if (std::system(("rm -rf '" + folder + "'").c_str()) != 0) {
-            }
-        });
+        if (d)
+            atexit([] {
+                if (std::system(("rm -rf '" + folder + "'").c_str()) != 0) {
+                }
+            });
     }
     return folder;
 }
@@ -31,7 +32,8 @@ std::string storeFolder(const std::string& fallback) {
 // The store and whatever an earlier input left beside it (its log, the copies set aside).
 void removeStore(const std::string& file) {
     for (const char* name : {"", ".corrupt", ".corrupt.2", ".corrupt.3"})
-        for (const char* part : {"", "-wal", "-shm"}) unlink((file + name + part).c_str());
+        for (const char* part : {"", "-wal", "-shm"})
+            unlink((file + name + part).c_str());
 }
 
 } // namespace

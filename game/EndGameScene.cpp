@@ -43,7 +43,9 @@ const char* const kLoseAnimName = "EndGameLoseAnim";
 constexpr int kLoseAnimFrames = 41;
 constexpr float kLoseAnimFrameTime = 0.08f;
 
-std::string text(const std::string& key) { return Singleton::getInstance()->gLocalizedString(key); }
+std::string text(const std::string& key) {
+    return Singleton::getInstance()->gLocalizedString(key);
+}
 
 eng::Sprite* makeSprite(const std::string& file) {
     eng::Sprite* s = eng::Sprite::create(file);
@@ -59,7 +61,8 @@ eng::Label* makeLabel(const std::string& s, float size, const eng::Vec2& positio
 }
 
 // A label on a button's item, placed by its anchor.
-void addButtonLabel(Button* button, const std::string& s, const eng::Vec2& anchor, const eng::Vec2& position) {
+void addButtonLabel(Button* button, const std::string& s, const eng::Vec2& anchor,
+                    const eng::Vec2& position) {
     if (!button || !button->getButtonItem()) return;
     eng::Label* l = makeLabel(s, 40.f, position);
     l->setAnchorPoint(anchor);
@@ -71,7 +74,9 @@ int intParamOf(eng::Ref* sender, int fallback) {
     return fallback;
 }
 
-const char* yesNo(bool b) { return b ? "YES" : "NO"; }
+const char* yesNo(bool b) {
+    return b ? "YES" : "NO";
+}
 
 } // namespace
 
@@ -116,7 +121,8 @@ bool EndGameScene::init() {
 
     preloadSFX();
     createScene();
-    scheduleOnce("startSoundsAndAnim", [this](float) { startSoundsAndAnim(); }, 0.f);
+    scheduleOnce(
+        "startSoundsAndAnim", [this](float) { startSoundsAndAnim(); }, 0.f);
     return true;
 }
 
@@ -140,7 +146,8 @@ void EndGameScene::createScene() {
             params = AnalyticsInterface::addParam(params, "STARS", StarsCount);
             params = AnalyticsInterface::addParam(params, "APPLES_USED", UsedProjectilesCount);
             params = AnalyticsInterface::addParam(params, "UNLOCK_NEXT", yesNo(NewLevelUnlocked));
-            params = AnalyticsInterface::addParam(params, "HIGH_SCORE", yesNo(PointsCount == SavedPointsCount));
+            params =
+                AnalyticsInterface::addParam(params, "HIGH_SCORE", yesNo(PointsCount == SavedPointsCount));
         } else {
             const bool nextLocked = NextLevelXML.empty() || state->getSavedLevelStatus(NextLevelXML) == 0;
             params = AnalyticsInterface::addParam(params, "STATUS", "LOSE");
@@ -208,7 +215,8 @@ void EndGameScene::createScene() {
             HighScoreSprite->setPosition(eng::Vec2(982.f, 388.f));
             DataOverlay->addChild(HighScoreSprite);
             Singleton::animateIn(HighScoreSprite, 6, 1.5f);
-            scheduleOnce("playHighScoreSFX", [this](float) { playHighScoreSFX(); }, 1.75f);
+            scheduleOnce(
+                "playHighScoreSFX", [this](float) { playHighScoreSFX(); }, 1.75f);
         }
         eng::Label* scoreTitle = makeLabel(text("endGameScore"), 64.f, eng::Vec2(588.f, 425.f));
         DataOverlay->addChild(scoreTitle);
@@ -237,16 +245,16 @@ void EndGameScene::createScene() {
     }
 
     // Levels and replay.
-    LevelsButton = Button::buttonWithImage("GFX/Common/bt_lvl", this, [this](eng::Ref* s) { changeScene(s); },
-                                           false, eng::Vec2(70.f, 572.f));
+    LevelsButton = Button::buttonWithImage(
+        "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70.f, 572.f));
     if (LevelsButton) {
         LevelsButton->getButtonItem()->setIntParam(DebugMode ? SceneIdDebugLevels : SceneIdLevelSelector);
         addButtonLabel(LevelsButton, text("levelsBT"), eng::Vec2(0.f, 1.f), eng::Vec2(8.f, -2.f));
         DataOverlay->addChild(LevelsButton);
         Singleton::animateIn(LevelsButton, 8, d + 0.5f);
     }
-    RestartButton = Button::buttonWithImage("GFX/Common/bt_reload", this, [this](eng::Ref* s) { changeScene(s); },
-                                            false, eng::Vec2(70.f, 68.f));
+    RestartButton = Button::buttonWithImage(
+        "GFX/Common/bt_reload", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70.f, 68.f));
     if (RestartButton) {
         RestartButton->getButtonItem()->setIntParam(SceneIdLevel);
         addButtonLabel(RestartButton, text("restartBT"), eng::Vec2(0.f, 0.f), eng::Vec2(8.f, 115.f));
@@ -258,8 +266,8 @@ void EndGameScene::createScene() {
         // The designers walk their own list of levels.
         const int index = state->getLevelsXMLIndex();
         if (index != -1 && state->checkHasNext(index)) {
-            NextButton = Button::buttonWithImage("GFX/Common/bt_next", this,
-                                                 [this](eng::Ref* s) { startNewLevel(s); }, false, kNextPlace);
+            NextButton = Button::buttonWithImage(
+                "GFX/Common/bt_next", this, [this](eng::Ref* s) { startNewLevel(s); }, false, kNextPlace);
             if (NextButton) {
                 NextButton->getButtonItem()->setIntParam(SceneIdLevel);
                 DataOverlay->addChild(NextButton);
@@ -268,18 +276,19 @@ void EndGameScene::createScene() {
         return;
     }
 
-    scheduleOnce("postAnimInBT", [this](float) { postAnimInBT(); }, d + 1.f);
+    scheduleOnce(
+        "postAnimInBT", [this](float) { postAnimInBT(); }, d + 1.f);
     if (NextLevelXML.empty()) return;
 
-    NextButton = Button::buttonWithImage("GFX/Common/bt_next", this, [this](eng::Ref* s) { startNewLevel(s); },
-                                         false, kOffScreen);
+    NextButton = Button::buttonWithImage(
+        "GFX/Common/bt_next", this, [this](eng::Ref* s) { startNewLevel(s); }, false, kOffScreen);
     if (NextButton) {
         NextButton->getButtonItem()->setIntParam(SceneIdLevel);
         addButtonLabel(NextButton, text("nextBT"), eng::Vec2(1.f, 0.f), eng::Vec2(135.f, 115.f));
         DataOverlay->addChild(NextButton);
     }
-    SkipButton = Button::buttonWithImage("GFX/RESULTS/bt_skip", this, [this](eng::Ref* s) { showSkipOverlay(s); },
-                                         false, kOffScreen);
+    SkipButton = Button::buttonWithImage(
+        "GFX/RESULTS/bt_skip", this, [this](eng::Ref* s) { showSkipOverlay(s); }, false, kOffScreen);
     if (SkipButton) {
         addButtonLabel(SkipButton, text("skipBT"), eng::Vec2(1.f, 0.f), eng::Vec2(135.f, 115.f));
         DataOverlay->addChild(SkipButton);
@@ -317,11 +326,17 @@ void EndGameScene::createStars() {
         Singleton::animateIn(star, 7, t, 0.3f, starts[k]);
         Singleton::animateIn(star, 13, t, 0.3f);
         static const char* const keys[3] = {"playShowStar1SFX", "playShowStar2SFX", "playShowStar3SFX"};
-        scheduleOnce(keys[k], [this, k](float) {
-            if (k == 0) playShowStar1SFX();
-            else if (k == 1) playShowStar2SFX();
-            else playShowStar3SFX();
-        }, t + 0.15f);
+        scheduleOnce(
+            keys[k],
+            [this, k](float) {
+                if (k == 0)
+                    playShowStar1SFX();
+                else if (k == 1)
+                    playShowStar2SFX();
+                else
+                    playShowStar3SFX();
+            },
+            t + 0.15f);
 
         Sparkles[k] = makeSprite("GFX/RESULTS/ct_sparkle.png");
         Sparkles[k]->setPosition(slots[k] + eng::Vec2(-11.f, 42.f));
@@ -329,7 +344,9 @@ void EndGameScene::createStars() {
         addChild(Sparkles[k], 3);
         t += 0.3f;
     }
-    if (s >= 1) scheduleOnce("sparkleAnim", [this](float) { sparkleAnim(); }, t + 0.3f);
+    if (s >= 1)
+        scheduleOnce(
+            "sparkleAnim", [this](float) { sparkleAnim(); }, t + 0.3f);
 }
 
 void EndGameScene::sparkleAnim() {
@@ -341,13 +358,15 @@ void EndGameScene::sparkleAnim() {
         sparkle->runAction(eng::Sequence::create({eng::DelayTime::create(x),
                                                   eng::CallFunc::create([this]() { playSparkleStarSFX(); }),
                                                   eng::RotateBy::create(2.f, 360.f)}));
-        sparkle->runAction(eng::Sequence::create({eng::DelayTime::create(x), eng::FadeIn::create(0.25f),
-                                                  eng::DelayTime::create(0.75f), eng::FadeOut::create(0.25f)}));
+        sparkle->runAction(
+            eng::Sequence::create({eng::DelayTime::create(x), eng::FadeIn::create(0.25f),
+                                   eng::DelayTime::create(0.75f), eng::FadeOut::create(0.25f)}));
         x += 0.75f;
     }
     const float next = 4.f + static_cast<float>(eng::random32() % 100) * 3.f / 100.f;
     unschedule("sparkleAnim");
-    scheduleOnce("sparkleAnim", [this](float) { sparkleAnim(); }, next);
+    scheduleOnce(
+        "sparkleAnim", [this](float) { sparkleAnim(); }, next);
 }
 
 void EndGameScene::startSoundsAndAnim() {
@@ -363,7 +382,8 @@ void EndGameScene::startSoundsAndAnim() {
     if (anim && !anim->frames().empty()) holder->runAction(eng::Animate::create(anim));
     sound.playEffect(kBadAnswerSound, false);
     // The music waits for the whole animation, however many of its frames could be read.
-    scheduleOnce("playLoseMusic", [this](float) { playLoseMusic(); }, kLoseAnimFrames * kLoseAnimFrameTime);
+    scheduleOnce(
+        "playLoseMusic", [this](float) { playLoseMusic(); }, kLoseAnimFrames * kLoseAnimFrameTime);
 }
 
 void EndGameScene::postAnimInBT() {
@@ -420,15 +440,15 @@ void EndGameScene::createSkipOverlay() {
     addChild(SkipOverlay);
     SkipText = makeLabel("", 50.f, eng::Vec2(568.f, 320.f));
     SkipOverlay->addChild(SkipText);
-    SkipBackButton = Button::buttonWithImage("GFX/Common/bt_back", this,
-                                             [this](eng::Ref* s) { showDatasOverlay(s); }, false,
-                                             eng::Vec2(70.f, 68.f));
+    SkipBackButton = Button::buttonWithImage(
+        "GFX/Common/bt_back", this, [this](eng::Ref* s) { showDatasOverlay(s); }, false,
+        eng::Vec2(70.f, 68.f));
     if (SkipBackButton) {
         SkipOverlay->addChild(SkipBackButton);
         Singleton::animateBT(SkipBackButton);
     }
-    SkipOkButton = Button::buttonWithImage("GFX/Common/bt_ok", this, [this](eng::Ref* s) { skipCurrentLevel(s); },
-                                           false, kNextPlace);
+    SkipOkButton = Button::buttonWithImage(
+        "GFX/Common/bt_ok", this, [this](eng::Ref* s) { skipCurrentLevel(s); }, false, kNextPlace);
     if (SkipOkButton) {
         SkipOkButton->getButtonItem()->setIntParam(SceneIdLevel);
         SkipOverlay->addChild(SkipOkButton);
@@ -454,7 +474,9 @@ void EndGameScene::showDatasOverlay(eng::Ref*) {
     DataOverlay->setPosition(eng::Vec2(0.f, 0.f));
 }
 
-void EndGameScene::hideDatasOverlay() { DataOverlay->setPosition(kOffScreen); }
+void EndGameScene::hideDatasOverlay() {
+    DataOverlay->setPosition(kOffScreen);
+}
 
 void EndGameScene::keyBackClicked() {
     if (SkipShown) showDatasOverlay();
@@ -478,12 +500,24 @@ void EndGameScene::unloadSFX() {
     if (!LevelWon) sound.unloadEffect(kBadAnswerSound);
 }
 
-void EndGameScene::playShowStar1SFX() { eng::SoundEngine::shared().playEffect(kStarSound, false); }
-void EndGameScene::playShowStar2SFX() { eng::SoundEngine::shared().playEffect(kStarSound, false); }
-void EndGameScene::playShowStar3SFX() { eng::SoundEngine::shared().playEffect(kStarSound, false); }
-void EndGameScene::playSparkleStarSFX() { eng::SoundEngine::shared().playEffect(kSparkleSound, false); }
-void EndGameScene::playHighScoreSFX() { eng::SoundEngine::shared().playEffect(kHighScoreSound, false); }
-void EndGameScene::playLoseMusic() { eng::SoundEngine::shared().playBackgroundMusic(kLoseMusic, true); }
+void EndGameScene::playShowStar1SFX() {
+    eng::SoundEngine::shared().playEffect(kStarSound, false);
+}
+void EndGameScene::playShowStar2SFX() {
+    eng::SoundEngine::shared().playEffect(kStarSound, false);
+}
+void EndGameScene::playShowStar3SFX() {
+    eng::SoundEngine::shared().playEffect(kStarSound, false);
+}
+void EndGameScene::playSparkleStarSFX() {
+    eng::SoundEngine::shared().playEffect(kSparkleSound, false);
+}
+void EndGameScene::playHighScoreSFX() {
+    eng::SoundEngine::shared().playEffect(kHighScoreSound, false);
+}
+void EndGameScene::playLoseMusic() {
+    eng::SoundEngine::shared().playBackgroundMusic(kLoseMusic, true);
+}
 
 // ---- stage ------------------------------------------------------------------------------------
 

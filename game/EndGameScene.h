@@ -19,7 +19,7 @@ namespace noctelle {
 class Button;
 
 class EndGameScene : public eng::Layer {
-public:
+  public:
     // The layer with the result of the last level; nullptr if it cannot be made.
     static EndGameScene* create();
     // A scene holding one EndGameScene.
@@ -70,7 +70,7 @@ public:
     std::string LevelXML;
     std::string NextLevelXML; // "" when LevelXML is the last level of its world
     int WorldID = 0;
-    int LevelIndex = -1; // position of LevelXML in its world, -1 when not listed
+    int LevelIndex = -1;      // position of LevelXML in its world, -1 when not listed
     int PointsCount = 0;      // this attempt's score
     int SavedPointsCount = 0; // the best score, this attempt included
     bool LevelWon = false;
@@ -97,11 +97,11 @@ public:
     eng::Ptr<eng::Sprite> Sparkles[3];
     bool SkipShown = false;
 
-protected:
+  protected:
     EndGameScene() = default;
     ~EndGameScene() override = default;
 
-private:
+  private:
     // The next or the skip button, whichever sits at its place on screen.
     bool isOffered(const Button* button) const;
 };

@@ -10,7 +10,7 @@ namespace noctelle {
 class GameElement;
 
 class GEContactListener : public b2ContactListener {
-public:
+  public:
     ~GEContactListener() override = default;
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;

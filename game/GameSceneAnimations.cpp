@@ -165,8 +165,9 @@ void GameScene::runElementSparkAnim(eng::Node*, GameElement* element) {
 
 int GameScene::playSFX(const std::string& name, int kind, bool loop) {
     static const char* const kSuffixes[] = {"_happy.m4a", "_sad.m4a", "_noise.m4a", "_col.m4a", "_dead.m4a"};
-    std::string file =
-        (kind >= SoundKindHappy && kind <= SoundKindDead) ? name + kSuffixes[kind - SoundKindHappy] : std::string();
+    std::string file = (kind >= SoundKindHappy && kind <= SoundKindDead)
+                           ? name + kSuffixes[kind - SoundKindHappy]
+                           : std::string();
     std::string path = elementSoundPath(file);
     if (file.empty() || eng::SoundEngine::resolveSoundFile(path).empty()) return 0;
     return static_cast<int>(eng::SoundEngine::shared().playEffect(path, loop));

@@ -157,7 +157,8 @@ void GameScene::updateEndGameDatas() {
     if (state->unlockLevel(next)) {
         state->setNewLevelUnlocked(true);
         // The number of the level just opened, saved with the rest of this end.
-        eng::SettingsStore::instance().setInt("lastLevelUnlockedInWorld" + std::to_string(world->getWorldID()), i + 2);
+        eng::SettingsStore::instance().setInt(
+            "lastLevelUnlockedInWorld" + std::to_string(world->getWorldID()), i + 2);
     }
 }
 

@@ -32,9 +32,13 @@ constexpr float kFingerRestTime = 0.8f;
 // Aiming this far from the apple counts as having understood the drag.
 constexpr float kAimDistanceToLearn = 100.f;
 
-void logEvent(const std::string& name) { AnalyticsInterface::SharedAnalytics()->logAnalyticEvent(name); }
+void logEvent(const std::string& name) {
+    AnalyticsInterface::SharedAnalytics()->logAnalyticEvent(name);
+}
 
-bool firstBootDone() { return eng::SettingsStore::instance().getBool("FirstBootDone"); }
+bool firstBootDone() {
+    return eng::SettingsStore::instance().getBool("FirstBootDone");
+}
 
 // The owl's place in element-layer pixels; the finger starts its loops there.
 eng::Vec2 owlPixels(const GameScene* scene) {
@@ -174,9 +178,9 @@ void GameScene::startNewTutoStep() {
         const eng::Vec2 owl = owlPixels(this);
         TutoFinger->stopAllActions();
         TutoFinger->setPosition(owl);
-        TutoFinger->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            {eng::MoveTo::create(kFingerMoveTime, target), eng::DelayTime::create(kFingerRestTime),
-             eng::Place::create(owl)})));
+        TutoFinger->runAction(eng::RepeatForever::create(
+            eng::Sequence::create({eng::MoveTo::create(kFingerMoveTime, target),
+                                   eng::DelayTime::create(kFingerRestTime), eng::Place::create(owl)})));
     };
     auto showNuisances = [&](bool visible) {
         for (int index : NuisanceIndexes)
@@ -241,14 +245,18 @@ void GameScene::startNewTutoStep() {
         panelAt(kPanelLow);
         logEvent("TUTO_6_FROG_KILLED");
         break;
-    case 108: nextLevel(2, "M00_03.xml"); break;
+    case 108:
+        nextLevel(2, "M00_03.xml");
+        break;
     case 201:
         showText("tuto2StepKillNuisance");
         panelAt(kPanelLow);
         fingerLoop(eng::Vec2(863.f, 455.f));
         logEvent("TUTO_7_TOUCH_ARROW");
         break;
-    case 202: nextLevel(3, "M00_02.xml"); break;
+    case 202:
+        nextLevel(3, "M00_02.xml");
+        break;
     case 301:
         showText("tuto3StepKillNuisance");
         panelAt(kPanelLow);
@@ -282,7 +290,8 @@ void GameScene::startNewTutoStep() {
         eng::SoundEngine::shared().stopBackgroundMusic();
         eng::Director::instance().replaceScene(LoadingScene::scene());
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -323,7 +332,8 @@ bool GameScene::checkTutoStepValidated() {
     case 301:
         if (LevelOver) return advance();
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -361,10 +371,17 @@ void GameScene::showLevelTuto() {
     TutoLayer->setPosition(eng::Vec2(0.f, 0.f));
     if (TutoPanel) {
         switch (LevelTutorial) {
-        case 1: TutoPanel->setPosition(kPanelHigh); break;
-        case 2: TutoPanel->setPosition(kScreenCentre); break;
-        case 3: TutoPanel->setPosition(kPanelLow); break;
-        default: break;
+        case 1:
+            TutoPanel->setPosition(kPanelHigh);
+            break;
+        case 2:
+            TutoPanel->setPosition(kScreenCentre);
+            break;
+        case 3:
+            TutoPanel->setPosition(kPanelLow);
+            break;
+        default:
+            break;
         }
         // A key without a text reads as the key itself: that is no help to show.
         const std::string key = "tuto_" + LevelName;

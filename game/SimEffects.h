@@ -33,7 +33,8 @@ inline eng::Animation* cachedAnimation(const std::string& name) {
 
 // Where an element stands, in element-layer pixels: its body when it has one, else its node.
 inline eng::Vec2 elementPixels(const GameElement* e) {
-    if (const b2Body* b = e->getBody()) return eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
+    if (const b2Body* b = e->getBody())
+        return eng::Vec2(b->GetPosition().x, b->GetPosition().y) * kPixelsPerMeter;
     return e->getPosition();
 }
 

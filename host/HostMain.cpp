@@ -23,11 +23,15 @@ int runHost(int argc, char** argv, const ApplicationFactory& makeApplication) {
     HostOptions opt;
     std::string error;
     switch (HostOptions::parse(args, opt, error)) {
-    case HostOptions::Result::Help: std::cout << HostOptions::usage(); return 0;
+    case HostOptions::Result::Help:
+        std::cout << HostOptions::usage();
+        return 0;
     case HostOptions::Result::Error:
-        std::cerr << "noctelle: " << error << "\n" << "Try 'noctelle --help'.\n";
+        std::cerr << "noctelle: " << error << "\n"
+                  << "Try 'noctelle --help'.\n";
         return 2;
-    case HostOptions::Result::Ok: break;
+    case HostOptions::Result::Ok:
+        break;
     }
 
     std::unique_ptr<std::ifstream> scriptFile;
@@ -40,8 +44,12 @@ int runHost(int argc, char** argv, const ApplicationFactory& makeApplication) {
     }
 
     switch (prepareGame(opt, error)) {
-    case StartResult::BadOption: std::cerr << "noctelle: " << error << "\n"; return 2;
-    case StartResult::Failed: std::cerr << "noctelle: " << error << "\n"; return 1;
+    case StartResult::BadOption:
+        std::cerr << "noctelle: " << error << "\n";
+        return 2;
+    case StartResult::Failed:
+        std::cerr << "noctelle: " << error << "\n";
+        return 1;
     case StartResult::Ok:
         if (!error.empty()) std::cerr << "noctelle: " << error << "\n";
         break;

@@ -6,7 +6,7 @@
 namespace noctelle {
 
 class AchievementInterface {
-public:
+  public:
     static AchievementInterface* sharedAchievements();
 
     void initAchievement() {}
@@ -14,7 +14,7 @@ public:
     void submitAchievement(const std::string& id) {}
     bool achievementsAvailable() const { return false; }
 
-private:
+  private:
     AchievementInterface() = default;
 };
 

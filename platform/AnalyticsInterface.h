@@ -6,7 +6,7 @@
 namespace noctelle {
 
 class AnalyticsInterface {
-public:
+  public:
     static AnalyticsInterface* SharedAnalytics();
     // Deletes the instance; the next SharedAnalytics() makes a new one.
     static void end();
@@ -26,7 +26,7 @@ public:
 
     static const char* const kMediaMeasurementURL;
 
-private:
+  private:
     AnalyticsInterface() = default;
 };
 

@@ -6,7 +6,7 @@
 namespace noctelle {
 
 class ChartBoostInterface {
-public:
+  public:
     static ChartBoostInterface* sharedChartBoostInterface();
 
     void startChartboost() {}
@@ -15,7 +15,7 @@ public:
     void cacheMoreApps();
     void showMoreApps();
 
-private:
+  private:
     ChartBoostInterface() = default;
 };
 

@@ -6,7 +6,7 @@
 namespace noctelle {
 
 class DeviceFunctionsInterface {
-public:
+  public:
     static DeviceFunctionsInterface* sharedDeviceFunctions();
 
     void showAlertMessage(const std::string& title, const std::string& text);
@@ -14,7 +14,7 @@ public:
     // Asks the host to close the application.
     void end();
 
-private:
+  private:
     DeviceFunctionsInterface() = default;
 };
 

@@ -17,7 +17,9 @@ HostBridge& HostBridge::shared() {
     return *s;
 }
 
-void HostBridge::install(std::unique_ptr<HostBridge> bridge) { slot() = std::move(bridge); }
+void HostBridge::install(std::unique_ptr<HostBridge> bridge) {
+    slot() = std::move(bridge);
+}
 
 int stringArgumentCount(const std::string& signature) {
     static const std::string kString = "Ljava/lang/String;";

@@ -9,7 +9,7 @@
 namespace noctelle {
 
 class HostBridge {
-public:
+  public:
     // The host activity class that receives the calls.
     static constexpr const char* kHostClassPath = "fr/brivane/kzt/noctelle/LaNoctelle";
 

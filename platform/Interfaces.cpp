@@ -45,7 +45,9 @@ void AnalyticsInterface::logAnalyticEventWithParam(const std::string& name, cons
     call("flurryLogEventWithParameters", kTwoStrings, {name, params});
 }
 
-void AnalyticsInterface::callMediaURL() { call("callMediaURL", kOneString, {kMediaMeasurementURL}); }
+void AnalyticsInterface::callMediaURL() {
+    call("callMediaURL", kOneString, {kMediaMeasurementURL});
+}
 
 std::string AnalyticsInterface::firstParam(const std::string& key, const std::string& value) {
     return key + "=" + value;
@@ -73,8 +75,12 @@ void ChartBoostInterface::runAdvertisement(const std::string& location) {
 void ChartBoostInterface::cacheAdvertisement(const std::string& location) {
     call("cacheInterstitial", kOneString, {location});
 }
-void ChartBoostInterface::cacheMoreApps() { call("cacheMoreApps", kNoArgs); }
-void ChartBoostInterface::showMoreApps() { call("showMoreApps", kNoArgs); }
+void ChartBoostInterface::cacheMoreApps() {
+    call("cacheMoreApps", kNoArgs);
+}
+void ChartBoostInterface::showMoreApps() {
+    call("showMoreApps", kNoArgs);
+}
 
 // --- share ------------------------------------------------------------------------------------
 
@@ -83,7 +89,9 @@ ShareInterface* ShareInterface::sharedShare() {
     return instance;
 }
 
-void ShareInterface::openURL(const std::string& url) { call("openURL", kOneString, {url}); }
+void ShareInterface::openURL(const std::string& url) {
+    call("openURL", kOneString, {url});
+}
 
 void ShareInterface::openEmail(const std::string& a, const std::string& b, const std::string& c) {
     call("openEmail", kThreeStrings, {a, b, c});
@@ -116,6 +124,8 @@ void DeviceFunctionsInterface::showErrorAlert(const std::string& text) {
     HostBridge::shared().showMessage("", text);
 }
 
-void DeviceFunctionsInterface::end() { call("end", kNoArgs); }
+void DeviceFunctionsInterface::end() {
+    call("end", kNoArgs);
+}
 
 } // namespace noctelle

@@ -15,10 +15,19 @@ std::u16string toUtf16(const std::string& s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         size_t n = 0;
         unsigned int cp = 0;
-        if (c < 0x80) { n = 1; cp = c; }
-        else if (c >= 0xC2 && c <= 0xDF) { n = 2; cp = c & 0x1F; }
-        else if (c >= 0xE0 && c <= 0xEF) { n = 3; cp = c & 0x0F; }
-        else if (c >= 0xF0 && c <= 0xF4) { n = 4; cp = c & 0x07; }
+        if (c < 0x80) {
+            n = 1;
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 4;
+            cp = c & 0x07;
+        }
         bool ok = n > 0 && i + n <= s.size();
         for (size_t k = 1; ok && k < n; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + k]);
@@ -87,7 +96,7 @@ void JniHostBridge::callStaticVoid(const std::string& method, const std::string&
         jstring s = newJavaString(e, args[i]);
         values[i].l = s;
         if (!s) {
-            ok = false;  // out of memory: an exception is pending, no further JNI call is made
+            ok = false; // out of memory: an exception is pending, no further JNI call is made
             break;
         }
     }

@@ -9,7 +9,7 @@
 namespace noctelle {
 
 class JniHostBridge : public HostBridge {
-public:
+  public:
     // The VM is not owned and must outlive the bridge.
     explicit JniHostBridge(JavaVM* vm) : vm_(vm) {}
 
@@ -25,7 +25,7 @@ public:
     // Java string of any bytes (UTF-8 decoded; a byte that is not valid UTF-8 stands for itself).
     static jstring newJavaString(JNIEnv* env, const std::string& bytes);
 
-private:
+  private:
     JNIEnv* env();
     JavaVM* vm_;
 };

@@ -5,7 +5,7 @@
 namespace noctelle {
 
 class RecordingHostBridge : public HostBridge {
-public:
+  public:
     struct Call {
         std::string method;
         std::string signature;
@@ -28,7 +28,8 @@ public:
     // Method names of the calls, in order.
     std::vector<std::string> methods() const {
         std::vector<std::string> out;
-        for (const Call& c : calls) out.push_back(c.method);
+        for (const Call& c : calls)
+            out.push_back(c.method);
         return out;
     }
     void clear() {

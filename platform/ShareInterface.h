@@ -6,7 +6,7 @@
 namespace noctelle {
 
 class ShareInterface {
-public:
+  public:
     static ShareInterface* sharedShare();
 
     void openURL(const std::string& url);
@@ -15,7 +15,7 @@ public:
     void noEmailNSAlert();
     bool canSendEmail() const { return true; }
 
-private:
+  private:
     ShareInterface() = default;
 };
 

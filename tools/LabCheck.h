@@ -15,9 +15,9 @@ struct ElementData;
 struct LevelData;
 
 class LabCheck {
-public:
+  public:
     struct Problem {
-        std::string file;    // below the assets folder
+        std::string file; // below the assets folder
         std::string message;
     };
 
@@ -25,7 +25,7 @@ public:
     void run();
     const std::vector<Problem>& problems() const { return problems_; }
 
-private:
+  private:
     void report(const std::string& file, const std::string& message);
     void checkStrings();
     bool hasText(const std::string& file, const std::string& key, const std::string& what);
@@ -48,7 +48,7 @@ private:
     bool textsRead_[2] = {false, false};
     std::map<std::string, std::pair<int, int>> pictures_; // loaded pictures and their size
     std::set<std::string> badPictures_;
-    std::map<std::string, bool> elementsChecked_;          // file -> readable
+    std::map<std::string, bool> elementsChecked_; // file -> readable
     std::set<std::string> bodiesChecked_;
     std::set<std::string> levelsChecked_;
 };

@@ -401,7 +401,8 @@ int LabGame::play(const LabPlayOptions& o, LabOutcome& out, std::ostream& err, L
     auto ended = [&] { return level->LevelOver && !level->SimulationRunning; };
     uint64_t clearedAt = 0; // frame the last nuisance was seen gone
     uint64_t lastRelease = 0;
-    const uint64_t afterLast = o.secondsAfterLastShot < 0.f ? 0 : static_cast<uint64_t>(o.secondsAfterLastShot * 60.f + 0.5f);
+    const uint64_t afterLast =
+        o.secondsAfterLastShot < 0.f ? 0 : static_cast<uint64_t>(o.secondsAfterLastShot * 60.f + 0.5f);
     while (frames < limit && !ended()) {
         if (o.secondsAfterLastShot >= 0.f && !o.shots.empty() && next == o.shots.size() &&
             frames - lastRelease >= afterLast)

@@ -114,24 +114,26 @@ std::string measuresHtml(const LabLevelMeasure& m) {
     char b[160];
     o << "<ul class=\"measures\">";
     if (!m.playable) {
-        o << "<li>" << mark(false) << "the measures could not play the level: " << html(m.error) << "</li></ul>";
+        o << "<li>" << mark(false) << "the measures could not play the level: " << html(m.error)
+          << "</li></ul>";
         return o.str();
     }
     if (m.owlThrows > 0) {
-        std::snprintf(b, sizeof b, "%d of %d throws of the aim grid (%.1f %%) came back onto the owl", m.owlReturns,
-                      m.owlThrows, 100.0 * m.owlReturns / m.owlThrows);
+        std::snprintf(b, sizeof b, "%d of %d throws of the aim grid (%.1f %%) came back onto the owl",
+                      m.owlReturns, m.owlThrows, 100.0 * m.owlReturns / m.owlThrows);
         o << "<li>" << mark(m.owlGoal()) << b;
         if (m.sequenceReturns > 0) o << ", " << m.sequenceReturns << " of the recorded sequence";
         o << " (goal: at most 1 %)</li>";
     }
     if (m.stillMeasured) {
         const LabStillness& st = m.still;
-        std::snprintf(b, sizeof b, "30 s untouched: moves %.1f px, turns %.3f rad, overlaps %.1f px, %d pests hit",
+        std::snprintf(b, sizeof b,
+                      "30 s untouched: moves %.1f px, turns %.3f rad, overlaps %.1f px, %d pests hit",
                       st.move, st.turn, st.overlap, st.hits);
         o << "<li>" << mark(m.stillGoal()) << b;
-        std::string worst = st.hits ? st.hitElement
+        std::string worst = st.hits                                                ? st.hitElement
                             : st.move / kStillMoveGoal >= st.turn / kStillTurnGoal ? st.moveElement
-                                                                                  : st.turnElement;
+                                                                                   : st.turnElement;
         if (st.overlap > kStillOverlapGoal) worst = st.overlapElements;
         if (!worst.empty()) o << "; worst: " << html(worst);
         o << " (goal: 5 px, 0.1 rad, 3 px, none)</li>";

@@ -340,9 +340,9 @@ std::string encodeRunResult(uint64_t id, const LabRunResult& r) {
             o << " " << num(p);
     }
     const LabStillness& st = r.stillness;
-    o << " " << r.owlReturns << " " << num(st.move) << " " << escape(st.moveElement) << " " << num(st.turn) << " "
-      << escape(st.turnElement) << " " << num(st.overlap) << " " << escape(st.overlapElements) << " " << st.hits
-      << " " << escape(st.hitElement);
+    o << " " << r.owlReturns << " " << num(st.move) << " " << escape(st.moveElement) << " " << num(st.turn)
+      << " " << escape(st.turnElement) << " " << num(st.overlap) << " " << escape(st.overlapElements) << " "
+      << st.hits << " " << escape(st.hitElement);
     o << " " << escape(r.error);
     return o.str();
 }

@@ -38,9 +38,9 @@ bool LaNoctelleScene::init() {
     background->setPosition(568, 320);
     addChild(background, -1);
     addChild(label(kTitle, 50, eng::Vec2(568, 580)));
-    if (Button* back = Button::buttonWithImage("GFX/Common/bt_back", this,
-                                               [this](eng::Ref* sender) { changeScene(sender); }, false,
-                                               eng::Vec2(70, 572))) {
+    if (Button* back = Button::buttonWithImage(
+            "GFX/Common/bt_back", this, [this](eng::Ref* sender) { changeScene(sender); }, false,
+            eng::Vec2(70, 572))) {
         back->getButtonItem()->setIntParam(SceneIdMainMenu);
         addChild(back);
     }

@@ -13,7 +13,7 @@ class Scene;
 namespace noctelle {
 
 class LaNoctelleScene : public eng::Layer {
-public:
+  public:
     // A scene holding one LaNoctelleScene layer.
     static eng::Scene* scene();
     static LaNoctelleScene* create();
@@ -25,7 +25,7 @@ public:
     void onExit() override;
     std::string className() const override { return "LaNoctelleScene"; }
 
-protected:
+  protected:
     LaNoctelleScene() = default;
     bool init();
 };

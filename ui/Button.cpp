@@ -11,8 +11,9 @@ Button* Button::buttonWithImage(const std::string& base, eng::Ref* target, Butto
     return eng::autoreleased(b);
 }
 
-Button* Button::buttonWithSpriteFrame(const std::string& base, eng::Ref* target, ButtonItem::Callback callback,
-                                      bool lockable, const eng::Vec2& position) {
+Button* Button::buttonWithSpriteFrame(const std::string& base, eng::Ref* target,
+                                      ButtonItem::Callback callback, bool lockable,
+                                      const eng::Vec2& position) {
     ButtonItem* item = ButtonItem::buttonItemWithSpriteFrame(base, target, std::move(callback), lockable);
     if (!item) return nullptr;
     auto* b = new Button;

@@ -12,7 +12,7 @@
 namespace noctelle {
 
 class Button : public eng::Node {
-public:
+  public:
     // nullptr when the item cannot be made (no normal picture).
     static Button* buttonWithImage(const std::string& base, eng::Ref* target, ButtonItem::Callback callback,
                                    bool lockable, const eng::Vec2& position);
@@ -34,12 +34,12 @@ public:
 
     std::string className() const override { return "Button"; }
 
-protected:
+  protected:
     Button() = default;
     bool initWithItem(ButtonItem* item, const eng::Vec2& position);
 
-    ButtonItem* ButtonItem_ = nullptr;  // child of the menu
-    eng::Menu* Menu_ = nullptr;         // child of this node
+    ButtonItem* ButtonItem_ = nullptr; // child of the menu
+    eng::Menu* Menu_ = nullptr;        // child of this node
 };
 
 } // namespace noctelle

@@ -30,8 +30,8 @@ ButtonItem* ButtonItem::buttonItemWithImage(const std::string& base, eng::Ref* t
     return eng::autoreleased(item);
 }
 
-ButtonItem* ButtonItem::buttonItemWithSpriteFrame(const std::string& base, eng::Ref* target, Callback callback,
-                                                  bool lockable) {
+ButtonItem* ButtonItem::buttonItemWithSpriteFrame(const std::string& base, eng::Ref* target,
+                                                  Callback callback, bool lockable) {
     eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
     eng::Sprite* normal = eng::Sprite::createWithSpriteFrameName(base + "_up.png");
     if (!normal) return nullptr;
@@ -80,7 +80,7 @@ void ButtonItem::activate() {
 
 void ButtonItem::runEndSelector() {
     if (!EndSelector) return;
-    Callback cb = EndSelector;  // the callback may replace itself
+    Callback cb = EndSelector; // the callback may replace itself
     cb(this);
 }
 

@@ -11,7 +11,7 @@
 namespace noctelle {
 
 class ButtonItem : public eng::MenuItemImage {
-public:
+  public:
     using Callback = eng::MenuItem::Callback;
 
     // Pictures base + "_up.png" (or base itself when that file does not exist), base + "_dw.png"
@@ -52,7 +52,7 @@ public:
     // The click every accepted press plays.
     static const char* const kClickSound;
 
-protected:
+  protected:
     ButtonItem() = default;
     void runEndSelector();
 

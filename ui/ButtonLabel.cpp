@@ -4,7 +4,8 @@
 
 namespace noctelle {
 
-ButtonLabel* ButtonLabel::buttonLabel(const std::string& text, eng::Ref* target, eng::MenuItem::Callback callback) {
+ButtonLabel* ButtonLabel::buttonLabel(const std::string& text, eng::Ref* target,
+                                      eng::MenuItem::Callback callback) {
     auto* item = new ButtonLabel;
     item->initWithLabel(eng::Label::create(text, defaultFontName(), defaultFontSize()), std::move(callback));
     item->target_ = target;

@@ -8,14 +8,15 @@
 namespace noctelle {
 
 class ButtonLabel : public eng::MenuItemFont {
-public:
+  public:
     // `target` is carried for the callback, never owned.
-    static ButtonLabel* buttonLabel(const std::string& text, eng::Ref* target, eng::MenuItem::Callback callback);
+    static ButtonLabel* buttonLabel(const std::string& text, eng::Ref* target,
+                                    eng::MenuItem::Callback callback);
 
     eng::Ref* getTarget() const { return target_; }
     std::string className() const override { return "ButtonLabel"; }
 
-protected:
+  protected:
     ButtonLabel() = default;
     eng::Ref* target_ = nullptr;
 };

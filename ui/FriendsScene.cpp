@@ -38,19 +38,21 @@ bool FriendsScene::init() {
     background->setPosition(568, 320);
     addChild(background, -1);
     addChild(label(text("friendsTitle"), 50, eng::Vec2(568, 580)));
-    if (Button* back = Button::buttonWithImage("GFX/Common/bt_back", this,
-                                               [this](eng::Ref* sender) { changeScene(sender); }, false,
-                                               eng::Vec2(70, 572))) {
+    if (Button* back = Button::buttonWithImage(
+            "GFX/Common/bt_back", this, [this](eng::Ref* sender) { changeScene(sender); }, false,
+            eng::Vec2(70, 572))) {
         back->getButtonItem()->setIntParam(SceneIdMainMenu);
         addChild(back);
     }
-    if (Button* web = Button::buttonWithImage("GFX/Amis/bt_web", this, [this](eng::Ref*) { openWeb(); }, false,
-                                              eng::Vec2(568, 282)))
+    if (Button* web = Button::buttonWithImage(
+            "GFX/Amis/bt_web", this, [this](eng::Ref*) { openWeb(); }, false, eng::Vec2(568, 282)))
         addChild(web);
     return true;
 }
 
-void FriendsScene::openWeb() { ShareInterface::sharedShare()->openURL(text("friendsWebURL")); }
+void FriendsScene::openWeb() {
+    ShareInterface::sharedShare()->openURL(text("friendsWebURL"));
+}
 
 void FriendsScene::changeScene(eng::Ref* sender) {
     ButtonItem* item = senderItem(sender);

@@ -13,7 +13,7 @@ class Scene;
 namespace noctelle {
 
 class FriendsScene : public eng::Layer {
-public:
+  public:
     // A scene holding one FriendsScene layer.
     static eng::Scene* scene();
     static FriendsScene* create();
@@ -28,7 +28,7 @@ public:
     void onExit() override;
     std::string className() const override { return "FriendsScene"; }
 
-protected:
+  protected:
     FriendsScene() = default;
     bool init();
 };

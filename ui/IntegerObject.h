@@ -8,7 +8,7 @@
 namespace noctelle {
 
 class IntegerObject : public eng::Ref {
-public:
+  public:
     // float = i, 64-bit = i.
     static IntegerObject* IntegerObjectWithInt(int i);
     // int and 64-bit = f truncated toward zero (saturated at the type's limits, 0 for NaN).
@@ -24,7 +24,7 @@ public:
     virtual int64_t getLongLongValue() const { return LongLongValue; }
     virtual void setLongLongValue(int64_t v) { LongLongValue = v; }
 
-protected:
+  protected:
     IntegerObject() = default;
 
     int IntValue = 0;

@@ -13,12 +13,14 @@ namespace {
 const char* const kBlankPixel = "GFX/Common/ct_pixel_blank.png";
 constexpr int kPhoneBorder = 50;
 
-bool onPhoneScreen() { return Singleton::getInstance()->getDeviceType() == 1; }
+bool onPhoneScreen() {
+    return Singleton::getInstance()->getDeviceType() == 1;
+}
 
 } // namespace
 
-JumpButton* JumpButton::jumpButtonWithName(const std::string& text, eng::Ref* target, ButtonItem::Callback callback,
-                                           const eng::Vec2& position) {
+JumpButton* JumpButton::jumpButtonWithName(const std::string& text, eng::Ref* target,
+                                           ButtonItem::Callback callback, const eng::Vec2& position) {
     auto* b = new JumpButton;
     if (!b->init(text, target, std::move(callback), position)) {
         b->release();
@@ -58,7 +60,9 @@ void JumpButton::rescaleTouchArea() {
     Button_->setScaleY(box.size.height + border_);
 }
 
-eng::Vec2 JumpButton::restPosition() const { return Button_ ? Button_->getPosition() : eng::Vec2(0, 0); }
+eng::Vec2 JumpButton::restPosition() const {
+    return Button_ ? Button_->getPosition() : eng::Vec2(0, 0);
+}
 
 void JumpButton::start() {
     ActionPixel->stopAllActions();
@@ -72,10 +76,18 @@ void JumpButton::start() {
     eng::FiniteTimeAction* d = hop(-8, +8);
     eng::Sequence* loop;
     switch (MoveDirection) {
-    case 2: loop = eng::Sequence::create({b, a, d, c}); break;
-    case 3: loop = eng::Sequence::create({d, c, b, a}); break;
-    case 4: loop = eng::Sequence::create({c, d, a, b}); break;
-    default: loop = eng::Sequence::create({a, b, c, d}); break;
+    case 2:
+        loop = eng::Sequence::create({b, a, d, c});
+        break;
+    case 3:
+        loop = eng::Sequence::create({d, c, b, a});
+        break;
+    case 4:
+        loop = eng::Sequence::create({c, d, a, b});
+        break;
+    default:
+        loop = eng::Sequence::create({a, b, c, d});
+        break;
     }
     ActionPixel->runAction(eng::RepeatForever::create(loop));
     running_ = true;
@@ -124,6 +136,8 @@ void JumpButton::setIsEnabled(bool on) {
     if (Button_) Button_->setIsEnabled(on);
 }
 
-ButtonItem* JumpButton::getButtonItem() const { return Button_ ? Button_->getButtonItem() : nullptr; }
+ButtonItem* JumpButton::getButtonItem() const {
+    return Button_ ? Button_->getButtonItem() : nullptr;
+}
 
 } // namespace noctelle

@@ -12,10 +12,10 @@
 namespace noctelle {
 
 class JumpButton : public eng::Node {
-public:
+  public:
     // Label in "BradBunR.ttf" size 30; stopped until start(), show() or setString().
-    static JumpButton* jumpButtonWithName(const std::string& text, eng::Ref* target, ButtonItem::Callback callback,
-                                          const eng::Vec2& position);
+    static JumpButton* jumpButtonWithName(const std::string& text, eng::Ref* target,
+                                          ButtonItem::Callback callback, const eng::Vec2& position);
 
     virtual int getMoveDirection() const { return MoveDirection; }
     virtual void setMoveDirection(int d) { MoveDirection = d; }
@@ -49,9 +49,10 @@ public:
 
     std::string className() const override { return "JumpButton"; }
 
-protected:
+  protected:
     JumpButton() = default;
-    bool init(const std::string& text, eng::Ref* target, ButtonItem::Callback callback, const eng::Vec2& position);
+    bool init(const std::string& text, eng::Ref* target, ButtonItem::Callback callback,
+              const eng::Vec2& position);
     // Hit area = label bounding box + border on each axis.
     void rescaleTouchArea();
     eng::Vec2 restPosition() const;

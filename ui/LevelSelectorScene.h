@@ -24,7 +24,7 @@ class ThreeStatusSprite;
 class WorldObject;
 
 class LevelSelectorScene : public eng::Layer {
-public:
+  public:
     // A scene holding one LevelSelectorScene layer.
     static eng::Scene* scene();
     static LevelSelectorScene* create();
@@ -79,11 +79,11 @@ public:
     static const char* const kCupSound;
     static const char* const kSparkleSound;
 
-protected:
+  protected:
     LevelSelectorScene() = default;
     bool init();
 
-private:
+  private:
     void createScene();
     void createDecoration();
     void createLevelPages();

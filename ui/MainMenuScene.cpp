@@ -75,8 +75,8 @@ bool MainMenuScene::init() {
 
 Button* MainMenuScene::addMenuButton(const std::string& base, int sceneId,
                                      void (MainMenuScene::*callback)(eng::Ref*), const eng::Vec2& position) {
-    Button* b = Button::buttonWithImage(base, this, [this, callback](eng::Ref* sender) { (this->*callback)(sender); },
-                                        false, position);
+    Button* b = Button::buttonWithImage(
+        base, this, [this, callback](eng::Ref* sender) { (this->*callback)(sender); }, false, position);
     if (!b) return nullptr;
     b->getButtonItem()->setIntParam(sceneId);
     contentRoot_->addChild(b);
@@ -105,12 +105,16 @@ void MainMenuScene::createScene() {
             eng::MoveBy::create(0.02f, eng::Vec2(0, 20)), eng::MoveBy::create(0.02f, eng::Vec2(0, -20)),
             eng::MoveBy::create(0.02f, eng::Vec2(20, 0)), eng::MoveBy::create(0.02f, eng::Vec2(-20, 0))};
     };
-    auto shock = [] { return eng::CallFunc::create([] { eng::SoundEngine::shared().playEffect(kShockSound); }); };
+    auto shock = [] {
+        return eng::CallFunc::create([] { eng::SoundEngine::shared().playEffect(kShockSound); });
+    };
     std::vector<eng::FiniteTimeAction*> shaking{eng::DelayTime::create(0.35f), shock()};
-    for (auto* a : shake()) shaking.push_back(a);
+    for (auto* a : shake())
+        shaking.push_back(a);
     shaking.push_back(eng::DelayTime::create(0.5f));
     shaking.push_back(shock());
-    for (auto* a : shake()) shaking.push_back(a);
+    for (auto* a : shake())
+        shaking.push_back(a);
     background->runAction(eng::Sequence::create(shaking));
 
     // The title drops in, shrinking from six times its size.
@@ -175,16 +179,19 @@ void MainMenuScene::createScene() {
     owlLoop();
 
     // The play picture pulses once everything is in.
-    scheduleOnce("pulsePlay", [this](float) {
-        playForeground_->runAction(eng::RepeatForever::create(
-            eng::Sequence::create({eng::ScaleTo::create(0.5f, 0.9f), eng::ScaleTo::create(0.5f, 1.1f)})));
-    }, kToggleDelay);
+    scheduleOnce(
+        "pulsePlay",
+        [this](float) {
+            playForeground_->runAction(eng::RepeatForever::create(
+                eng::Sequence::create({eng::ScaleTo::create(0.5f, 0.9f), eng::ScaleTo::create(0.5f, 1.1f)})));
+        },
+        kToggleDelay);
 
     // The sound toggle: the half shown is the one that switches to the other state.
-    soundOn_ = Button::buttonWithImage("GFX/InGame/bt_son_on", this, [this](eng::Ref*) { enableSound(); }, false,
-                                       eng::Vec2(56, 70));
-    soundOff_ = Button::buttonWithImage("GFX/InGame/bt_son_off", this, [this](eng::Ref*) { disableSound(); }, false,
-                                        eng::Vec2(56, 70));
+    soundOn_ = Button::buttonWithImage(
+        "GFX/InGame/bt_son_on", this, [this](eng::Ref*) { enableSound(); }, false, eng::Vec2(56, 70));
+    soundOff_ = Button::buttonWithImage(
+        "GFX/InGame/bt_son_off", this, [this](eng::Ref*) { disableSound(); }, false, eng::Vec2(56, 70));
     if (soundOn_) addChild(soundOn_);
     if (soundOff_) addChild(soundOff_);
     if (eng::SettingsStore::instance().getBool("soundIsDisabled")) {
@@ -213,8 +220,8 @@ void MainMenuScene::createExitScreen() {
         eng::Label* l = label(text(a.key), 60, a.position);
         exitScreen_->addChild(l);
         auto action = a.action;
-        Button* hit = Button::buttonWithImage(kBlank, this, [this, action](eng::Ref*) { (this->*action)(); }, false,
-                                              a.position);
+        Button* hit = Button::buttonWithImage(
+            kBlank, this, [this, action](eng::Ref*) { (this->*action)(); }, false, a.position);
         if (!hit) continue;
         hit->setScaleX(l->getContentSize().width);
         hit->setScaleY(l->getContentSize().height);
@@ -226,7 +233,8 @@ void MainMenuScene::owlLoop() {
     if (eng::Animation* anim = eng::AnimationCache::instance().animationByName(kOwlAnim))
         if (eng::Animate* play = eng::Animate::create(anim)) owl_->runAction(play);
     const float pause = owlAnimLength_ + float(eng::random32() % 3 + 1);
-    runAction(eng::Sequence::create({eng::DelayTime::create(pause), eng::CallFunc::create([this] { owlLoop(); })}));
+    runAction(
+        eng::Sequence::create({eng::DelayTime::create(pause), eng::CallFunc::create([this] { owlLoop(); })}));
 }
 
 void MainMenuScene::enableSound() {
@@ -267,7 +275,9 @@ void MainMenuScene::startTuto(eng::Ref* sender) {
     changeScene(sender);
 }
 
-void MainMenuScene::exitGame() { eng::Director::instance().end(); }
+void MainMenuScene::exitGame() {
+    eng::Director::instance().end();
+}
 
 void MainMenuScene::showExitScreen() {
     exitScreen_->setPosition(568, 320);

@@ -18,7 +18,7 @@ namespace noctelle {
 class Button;
 
 class MainMenuScene : public eng::Layer {
-public:
+  public:
     // A scene holding one MainMenuScene layer.
     static eng::Scene* scene();
     static MainMenuScene* create();
@@ -59,11 +59,11 @@ public:
     static const char* const kShockSound;
     static const char* const kPanelSound;
 
-protected:
+  protected:
     MainMenuScene() = default;
     bool init();
 
-private:
+  private:
     void createScene();
     void createExitScreen();
     // One idle animation of the owl, then a pause of 1 to 3 seconds, then again.

@@ -18,9 +18,9 @@ class Touch;
 namespace noctelle {
 
 class OptionsScene : public eng::Layer {
-public:
+  public:
     static constexpr int kCreditsCount = 6;
-    static constexpr float kScrollSpeed = 64.f;  // units per second
+    static constexpr float kScrollSpeed = 64.f; // units per second
     static const char* const kVersion;
 
     // A scene holding one OptionsScene layer.
@@ -54,11 +54,11 @@ public:
     eng::Label* getCreditText(int k) const;
     eng::Label* getVersionLabel() const { return version_.get(); }
 
-protected:
+  protected:
     OptionsScene() = default;
     bool init();
 
-private:
+  private:
     // Lays the column out with the first picture's top edge at y.
     void layoutCredits(float y);
 

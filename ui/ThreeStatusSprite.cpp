@@ -46,7 +46,11 @@ void ThreeStatusSprite::showSelectedSprite() {
     if (selected_) selected_->setVisible(true);
 }
 
-bool ThreeStatusSprite::isLocked() const { return locked_ && locked_->isVisible(); }
-bool ThreeStatusSprite::isSelected() const { return selected_ && selected_->isVisible(); }
+bool ThreeStatusSprite::isLocked() const {
+    return locked_ && locked_->isVisible();
+}
+bool ThreeStatusSprite::isSelected() const {
+    return selected_ && selected_->isVisible();
+}
 
 } // namespace noctelle

@@ -9,7 +9,7 @@
 namespace noctelle {
 
 class ThreeStatusSprite : public eng::Sprite {
-public:
+  public:
     // Never null; when base + "_up.png" cannot be loaded the sprite stays empty, without children.
     static ThreeStatusSprite* createWithImageBase(const std::string& base);
 
@@ -31,11 +31,11 @@ public:
 
     std::string className() const override { return "ThreeStatusSprite"; }
 
-protected:
+  protected:
     ThreeStatusSprite() = default;
 
     std::string StringParam;
-    eng::Sprite* locked_ = nullptr;    // children (the tree owns them)
+    eng::Sprite* locked_ = nullptr; // children (the tree owns them)
     eng::Sprite* selected_ = nullptr;
 };
 

@@ -22,7 +22,7 @@ namespace noctelle {
 class IntegerObject;
 
 class WorldSelectorScene : public eng::Layer {
-public:
+  public:
     // A scene holding one WorldSelectorScene layer.
     static eng::Scene* scene();
     static WorldSelectorScene* create();
@@ -64,11 +64,11 @@ public:
     static constexpr float kPageMoveTime = 0.3f;
     static const char* const kMusic;
 
-protected:
+  protected:
     WorldSelectorScene() = default;
     bool init();
 
-private:
+  private:
     void createScene();
     void createWorldPages();
     void createDots();

@@ -51,9 +51,15 @@ namespace {
 
 // An SDL stream that keeps what is written in memory, so that the PNG is written to its file in
 // one place where every error (a full disk shows only at the last write or at close) is seen.
-Sint64 sizeOf(SDL_RWops* rw) { return Sint64(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size()); }
-Sint64 seekNowhere(SDL_RWops* rw, Sint64, int) { return sizeOf(rw); }
-size_t readNothing(SDL_RWops*, void*, size_t, size_t) { return 0; }
+Sint64 sizeOf(SDL_RWops* rw) {
+    return Sint64(static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1)->size());
+}
+Sint64 seekNowhere(SDL_RWops* rw, Sint64, int) {
+    return sizeOf(rw);
+}
+size_t readNothing(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
 size_t append(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     auto* out = static_cast<std::vector<unsigned char>*>(rw->hidden.unknown.data1);
     const auto* p = static_cast<const unsigned char*>(data);

@@ -37,8 +37,10 @@ ThrowRecord applied(const std::string& accessory) {
 
 // Element files under the fixture tree, for the readers that follow file names.
 class ElementDataFiles : public ::testing::Test {
-protected:
-    void SetUp() override { eng::FileUtils::instance().setResourceRoot(NOCTELLE_FIXTURES "/content/elements"); }
+  protected:
+    void SetUp() override {
+        eng::FileUtils::instance().setResourceRoot(NOCTELLE_FIXTURES "/content/elements");
+    }
     void TearDown() override { eng::FileUtils::instance().setResourceRoot(""); }
 };
 
@@ -60,8 +62,9 @@ TEST(ElementData, EmptyElemKeepsEveryDefault) {
 }
 
 TEST(ElementData, ReadsFieldsAndNamesFromThePicture) {
-    ElementData e = elem("<Image>GFX_owl.png</Image><Type>3</Type><Fixed>0</Fixed><UseNextElem>1</UseNextElem>"
-                         "<NextXML>elem_owl_hurt.xml</NextXML><DestroyedOnImpact>5</DestroyedOnImpact>");
+    ElementData e =
+        elem("<Image>GFX_owl.png</Image><Type>3</Type><Fixed>0</Fixed><UseNextElem>1</UseNextElem>"
+             "<NextXML>elem_owl_hurt.xml</NextXML><DestroyedOnImpact>5</DestroyedOnImpact>");
     EXPECT_EQ(e.Image, "GFX_owl.png");
     EXPECT_EQ(e.imagePath(), "FromEditor/XANU_LIVE/GFX/Elements/GFX_owl.png");
     EXPECT_EQ(e.GEPlistName(), "GFX_owl");
@@ -121,15 +124,16 @@ TEST(ElementData, SkipsEmptyAndUnknownChildrenAndLastValueWins) {
 }
 
 TEST(ElementData, AnimationsKeepFileOrderWithFreshFields) {
-    ElementData e = elem("<AnimList>"
-                         "  <Anim><AnimType>1</AnimType><PlistName>owl_wait.plist</PlistName>"
-                         "    <Format>owl_wait.%04d.png</Format><FramesCount>12</FramesCount><Delay>25</Delay></Anim>"
-                         "  <Sound>skip me</Sound>"
-                         "  <Anim><PlistName>owl_blink</PlistName><FramesCount>0</FramesCount></Anim>"
-                         "  <Anim><AnimType>4</AnimType><Delay>12,5</Delay><FramesCount>-3</FramesCount></Anim>"
-                         "</AnimList>"
-                         "<AnimList><Anim><AnimType>2</AnimType><Delay>0</Delay>"
-                         "<FramesCount>99999999999</FramesCount></Anim></AnimList>");
+    ElementData e =
+        elem("<AnimList>"
+             "  <Anim><AnimType>1</AnimType><PlistName>owl_wait.plist</PlistName>"
+             "    <Format>owl_wait.%04d.png</Format><FramesCount>12</FramesCount><Delay>25</Delay></Anim>"
+             "  <Sound>skip me</Sound>"
+             "  <Anim><PlistName>owl_blink</PlistName><FramesCount>0</FramesCount></Anim>"
+             "  <Anim><AnimType>4</AnimType><Delay>12,5</Delay><FramesCount>-3</FramesCount></Anim>"
+             "</AnimList>"
+             "<AnimList><Anim><AnimType>2</AnimType><Delay>0</Delay>"
+             "<FramesCount>99999999999</FramesCount></Anim></AnimList>");
     ASSERT_EQ(e.anims.size(), 4u);
     const AnimData& wait = e.anims[0];
     EXPECT_EQ(wait.AnimType, 1);
@@ -209,8 +213,9 @@ TEST(ElementData, BadInputGivesNoElement) {
         EXPECT_FALSE(parse(bytes, e));
         EXPECT_EQ(e.Type, -1);
     }
-    ElementData huge = elem("<Type>1e9999</Type><ArmorPoints>1e999</ArmorPoints><HitPoints>nan</HitPoints>"
-                            "<AccessoryDatas><Power>1e300</Power><MinAngle>1e300</MinAngle></AccessoryDatas>");
+    ElementData huge =
+        elem("<Type>1e9999</Type><ArmorPoints>1e999</ArmorPoints><HitPoints>nan</HitPoints>"
+             "<AccessoryDatas><Power>1e300</Power><MinAngle>1e300</MinAngle></AccessoryDatas>");
     EXPECT_EQ(huge.Type, 1);
     EXPECT_FLOAT_EQ(huge.ArmorPoints, 0.f);
     EXPECT_FALSE(huge.HitPointsTaken);
@@ -224,20 +229,15 @@ TEST(ElementData, FrameNamesFormatOnlyOneInteger) {
         int number;
         const char* expected;
     } cases[] = {
-        {"owl.%04d.png", 7, "owl.0007.png"},
-        {"owl_%d.png", 12, "owl_12.png"},
-        {"f%i-%x-%X", 255, "f255-%x-%X"},
-        {"%x", 255, "ff"},
-        {"%ld|%hhu", 3, "3|%hhu"},
-        {"100%% %3d", 5, "100%   5"},
-        {"%s %n %d", 4, "%s %n 4"},
-        {"%*d", 4, "%*d"},
-        {"%999999999d", 4, "%999999999d"},
-        {"%.70d", 4, "%.70d"},
-        {"trailing %", 1, "trailing %"},
-        {"plain", 1, "plain"},
+        {"owl.%04d.png", 7, "owl.0007.png"}, {"owl_%d.png", 12, "owl_12.png"},
+        {"f%i-%x-%X", 255, "f255-%x-%X"},    {"%x", 255, "ff"},
+        {"%ld|%hhu", 3, "3|%hhu"},           {"100%% %3d", 5, "100%   5"},
+        {"%s %n %d", 4, "%s %n 4"},          {"%*d", 4, "%*d"},
+        {"%999999999d", 4, "%999999999d"},   {"%.70d", 4, "%.70d"},
+        {"trailing %", 1, "trailing %"},     {"plain", 1, "plain"},
     };
-    for (const auto& c : cases) EXPECT_EQ(formatFrameName(c.format, c.number), c.expected) << c.format;
+    for (const auto& c : cases)
+        EXPECT_EQ(formatFrameName(c.format, c.number), c.expected) << c.format;
 }
 
 TEST_F(ElementDataFiles, HitPointsAddUpAlongTheChainOnce) {
@@ -245,16 +245,13 @@ TEST_F(ElementDataFiles, HitPointsAddUpAlongTheChainOnce) {
         const char* file;
         float total;
     } cases[] = {
-        {"chain_a.xml", 5.f},       // 2 + 3
-        {"chain_b.xml", 3.f},
-        {"loop_a.xml", 3.f},        // 1 + 2, then back to loop_a: stop
-        {"loop_self.xml", 4.f},
-        {"chain_missing.xml", 1.f}, // the missing link counts 0
-        {"chain_broken.xml", 1.f},
-        {"broken.xml", 0.f},
-        {"not_there.xml", 0.f},
+        {"chain_a.xml", 5.f},                                  // 2 + 3
+        {"chain_b.xml", 3.f},      {"loop_a.xml", 3.f},        // 1 + 2, then back to loop_a: stop
+        {"loop_self.xml", 4.f},    {"chain_missing.xml", 1.f}, // the missing link counts 0
+        {"chain_broken.xml", 1.f}, {"broken.xml", 0.f},        {"not_there.xml", 0.f},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(getTotalHitPoints(c.file), c.total) << c.file;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(getTotalHitPoints(c.file), c.total) << c.file;
 
     ElementData a;
     ASSERT_TRUE(readElementData("chain_a.xml", a));

@@ -2,8 +2,8 @@
 
 #include "engine/FileUtils.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 using namespace noctelle;
@@ -22,7 +22,7 @@ LevelElemData oneElem(const std::string& fields) {
 }
 
 class LevelDataFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::FileUtils::instance().setResourceRoot(NOCTELLE_FIXTURES "/content/levels");
         eng::FileUtils::instance().setWritablePath(NOCTELLE_FIXTURES "/content/levels/writable");
@@ -178,8 +178,12 @@ TEST(LevelData, FindsTheLevelElementAnywhereAndRepeatedFieldsTakeTheLast) {
 
 TEST(LevelData, BadInputLoadsNothingOrWhatItCan) {
     const std::string refused[] = {
-        "", "not xml at all", "<Level><Name>cut", "<World><Name>x</Name></World>",
-        std::string("\xff\xfe\x00<\x01Level>", 9), "<Level><ElemList><Elem></ElemList></Level>",
+        "",
+        "not xml at all",
+        "<Level><Name>cut",
+        "<World><Name>x</Name></World>",
+        std::string("\xff\xfe\x00<\x01Level>", 9),
+        "<Level><ElemList><Elem></ElemList></Level>",
     };
     for (const std::string& bytes : refused) {
         SCOPED_TRACE(bytes);
@@ -214,16 +218,17 @@ TEST(LevelData, ParallaxRatioOnlyForBackgroundsBetweenViewAndLevel) {
         float expected;
     } cases[] = {
         {1136.f, 2000.f, true, (1136.f - 1024.f) / (2000.f - 1024.f)},
-        {1000.f, 2000.f, true, 0.f},  // narrower than the view
-        {2000.f, 2000.f, true, 0.f},  // as wide as the level
+        {1000.f, 2000.f, true, 0.f}, // narrower than the view
+        {2000.f, 2000.f, true, 0.f}, // as wide as the level
         {1024.f, 1024.f, true, 0.f},
-        {0.f, 2000.f, true, 0.f},     // no background picture
-        {1500.f, -1.f, true, 0.f},    // level without a width
+        {0.f, 2000.f, true, 0.f},  // no background picture
+        {1500.f, -1.f, true, 0.f}, // level without a width
         {800.f, 960.f, false, (800.f - 640.f) / (960.f - 640.f)},
         {639.f, 960.f, false, 0.f},
     };
     for (const auto& c : cases) {
-        float r = c.horizontal ? parallaxRatioX(c.background, c.level) : parallaxRatioY(c.background, c.level);
+        float r =
+            c.horizontal ? parallaxRatioX(c.background, c.level) : parallaxRatioY(c.background, c.level);
         EXPECT_FLOAT_EQ(r, c.expected) << c.background << " in " << c.level;
     }
 }

@@ -10,14 +10,15 @@ using namespace noctelle;
 namespace {
 
 class WorldReaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { WorldTable::end(); }
     void TearDown() override {
         WorldTable::end();
         eng::AutoreleasePool::instance().drain();
     }
     static void useFixture(const std::string& name) {
-        eng::FileUtils::instance().setResourceRoot(std::string(NOCTELLE_FIXTURES) + "/content/worlds/" + name);
+        eng::FileUtils::instance().setResourceRoot(std::string(NOCTELLE_FIXTURES) + "/content/worlds/" +
+                                                   name);
     }
     // "A.xml:1[A1.xml A2.xml] B.xml:2[]": the whole catalogue in one line.
     static std::string catalogue() {
@@ -26,7 +27,8 @@ protected:
         for (int i = 0; i < t->getWorldsCount(); ++i) {
             WorldObject* w = t->getWorldAtIndex(i);
             out += (i ? " " : "") + w->getWorldXMLName() + ":" + std::to_string(w->getWorldID()) + "[";
-            for (int l = 0; l < w->getLevelsCount(); ++l) out += (l ? " " : "") + w->getLevelAtIndex(l);
+            for (int l = 0; l < w->getLevelsCount(); ++l)
+                out += (l ? " " : "") + w->getLevelAtIndex(l);
             out += "]";
         }
         return out;

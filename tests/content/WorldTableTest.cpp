@@ -1,5 +1,5 @@
-#include "content/WorldObject.h"
 #include "content/WorldTable.h"
+#include "content/WorldObject.h"
 #include "engine/AutoreleasePool.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@ using namespace noctelle;
 
 namespace {
 class WorldTableTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { WorldTable::end(); }
     void TearDown() override {
         WorldTable::end();
@@ -21,8 +21,11 @@ TEST(WorldObject, NameStopsAtTheFirstXmlExtension) {
     struct Case {
         const char* file;
         const char* name;
-    } cases[] = {{"World1.xml", "World1"}, {"NoExtension", "NoExtension"},
-                 {"a.xml.xml", "a"}, {"odd.xmlx", "odd"}, {"", ""}};
+    } cases[] = {{"World1.xml", "World1"},
+                 {"NoExtension", "NoExtension"},
+                 {"a.xml.xml", "a"},
+                 {"odd.xmlx", "odd"},
+                 {"", ""}};
     for (const Case& c : cases) {
         eng::Ptr<WorldObject> w = WorldObject::WorldObjectWithName(c.file);
         EXPECT_EQ(w->getWorldName(), c.name) << c.file;
@@ -34,7 +37,8 @@ TEST(WorldObject, NameStopsAtTheFirstXmlExtension) {
 
 TEST(WorldObject, LevelListKeepsOrderAndFindsTheFirstMatch) {
     eng::Ptr<WorldObject> w = WorldObject::WorldObjectWithName("W.xml");
-    for (const char* l : {"L1.xml", "L2.xml", "L1.xml"}) w->addNewLevel(l);
+    for (const char* l : {"L1.xml", "L2.xml", "L1.xml"})
+        w->addNewLevel(l);
     EXPECT_EQ(w->getLevelsCount(), 3);
     EXPECT_EQ(w->getLevelAtIndex(1), "L2.xml");
     EXPECT_EQ(w->getIndexOfLevel("L1.xml"), 0);
@@ -62,7 +66,8 @@ TEST_F(WorldTableTest, LookupsFallBackToTheFirstOrLastWorld) {
         int index;
         const char* world;
     } byIndex[] = {{0, "A.xml"}, {2, "C.xml"}, {10, "C.xml"}, {-1, "C.xml"}};
-    for (const Case& c : byIndex) EXPECT_EQ(t->getWorldAtIndex(c.index)->getWorldXMLName(), c.world) << c.index;
+    for (const Case& c : byIndex)
+        EXPECT_EQ(t->getWorldAtIndex(c.index)->getWorldXMLName(), c.world) << c.index;
     EXPECT_EQ(t->checkIndex(7), 1);
     EXPECT_EQ(t->checkIndex(2), -1);
     EXPECT_EQ(t->getWorldWithID(3)->getWorldXMLName(), "C.xml");

@@ -1,8 +1,8 @@
 #include "content/XmlDoc.h"
 
-#include <gtest/gtest.h>
 #include <cfloat>
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace noctelle;
 
@@ -17,7 +17,8 @@ TEST(XmlDoc, ReplaceStringReplacesEveryOccurrenceWithoutLooping) {
         {"text", "", "x", "text"},
         {"", ",", ".", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(replaceString(c.text, c.from, c.to), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(replaceString(c.text, c.from, c.to), c.expected) << c.text;
 }
 
 TEST(XmlDoc, FloatsStayFiniteWhateverTheText) {
@@ -27,7 +28,8 @@ TEST(XmlDoc, FloatsStayFiniteWhateverTheText) {
     } cases[] = {
         {"2.5", 2.5f}, {"1e300", FLT_MAX}, {"-1e300", -FLT_MAX}, {"1e999", 0.f}, {"nan", 0.f}, {"inf", 0.f},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(readFloat(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(readFloat(c.text), c.expected) << c.text;
     EXPECT_FLOAT_EQ(readFloatComma("-2,75"), -2.75f);
     EXPECT_FLOAT_EQ(toFloat(std::nan("")), 0.f);
 }

@@ -15,7 +15,7 @@ namespace noctelle {
 namespace {
 
 class AppDelegateTest : public UiTest {
-protected:
+  protected:
     void launch(const eng::Size& frame) {
         eng::Director::instance().setFrameSize(frame);
         app = createGameApplication();
@@ -82,16 +82,17 @@ TEST_F(AppDelegateTest, BackgroundPausesEverythingUntilForeground) {
     app->applicationWillEnterForeground();
     EXPECT_FALSE(eng::Director::instance().isAnimationStopped());
     std::vector<std::string> ops;
-    for (const auto& c : sound->calls) ops.push_back(c.op);
-    EXPECT_EQ(ops, (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects", "resumeBackgroundMusic",
-                                             "resumeAllEffects"}));
+    for (const auto& c : sound->calls)
+        ops.push_back(c.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects",
+                                             "resumeBackgroundMusic", "resumeAllEffects"}));
     frames(1);
     EXPECT_EQ(eng::Director::instance().frames(), at + 1);
 }
 
 TEST_F(AppDelegateTest, DriverCommandsChangeScreenThroughTheLoadingScene) {
     launch(eng::Size(1136, 640));
-    frames(1);  // the boot scene's first frame reads the catalogue
+    frames(1); // the boot scene's first frame reads the catalogue
     Singleton* state = Singleton::getInstance();
     struct Case {
         const char* file;
@@ -100,7 +101,7 @@ TEST_F(AppDelegateTest, DriverCommandsChangeScreenThroughTheLoadingScene) {
         const char* worldXML;
     } cases[] = {
         {"M02_01.xml", false, 3, GameModeNormal, 1, 2, "W2.xml"},
-        {"M00_03.xml", true, 13, GameModeTutorial, 2, 2, "W2.xml"},  // no world lists it: kept
+        {"M00_03.xml", true, 13, GameModeTutorial, 2, 2, "W2.xml"}, // no world lists it: kept
         {"M01_02.xml", false, 3, GameModeNormal, 2, 1, "W1.xml"},
     };
     for (const Case& c : cases) {
@@ -140,7 +141,7 @@ namespace {
 
 // The built program on the shipped assets, as the README's headless commands run it.
 class AppDelegateProgram : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bin = std::string(NOCTELLE_BIN_DIR) + "/noctelle";
         if (!std::ifstream(bin)) GTEST_SKIP() << "the noctelle program is not built";
@@ -149,28 +150,33 @@ protected:
         ASSERT_FALSE(dir.empty());
     }
     void TearDown() override {
-        if (!dir.empty() && std::system(("rm -rf '" + dir + "'").c_str()) != 0) {}
+        if (!dir.empty() && std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
+        }
     }
     // The answer lines of one headless run on the shared data folder.
     std::vector<std::string> run(const std::string& script) {
         std::ofstream(dir + "/script.txt") << script;
-        std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin + "' --headless --data '" + dir +
-                          "/data' --assets '" NOCTELLE_SOURCE_ASSETS "' --script '" + dir + "/script.txt' > '" + dir +
-                          "/out.txt' 2> /dev/null";
+        std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin + "' --headless --data '" +
+                          dir + "/data' --assets '" NOCTELLE_SOURCE_ASSETS "' --script '" + dir +
+                          "/script.txt' > '" + dir + "/out.txt' 2> /dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream in(dir + "/out.txt");
         std::vector<std::string> lines;
-        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        for (std::string l; std::getline(in, l);)
+            lines.push_back(l);
         return lines;
     }
-    static bool has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+    static bool has(const std::string& line, const std::string& part) {
+        return line.find(part) != std::string::npos;
+    }
 
     std::string bin, dir;
 };
 
 TEST_F(AppDelegateProgram, BootsToTheTutorialThenToTheMainMenu) {
     // Fresh data folder: three splash steps, then the first tutorial level.
-    auto lines = run("frames 1\nstate\nframes 119\nnodes\nframes 120\nnodes\nframes 30\nstate\nframes 1\nstate\n");
+    auto lines =
+        run("frames 1\nstate\nframes 119\nnodes\nframes 120\nnodes\nframes 30\nstate\nframes 1\nstate\n");
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_TRUE(has(lines[0], "\"frame\":1,") && has(lines[0], "\"scene\":\"Splash2Scene\"")) << lines[0];
     EXPECT_TRUE(has(lines[1], "GFX/SP2/SP2.png")) << "frame 120";
@@ -184,7 +190,8 @@ TEST_F(AppDelegateProgram, BootsToTheTutorialThenToTheMainMenu) {
     lines = run("frames 271\nstate\nopen-level M01_01.xml\nframes 6\nstate\nframes 1\nstate\n");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(has(lines[0], "\"scene\":\"MainMenuScene\"")) << lines[0];
-    EXPECT_TRUE(has(lines[1], "\"scene\":\"LoadingScene\"") && has(lines[1], "\"NextSceneId\":3")) << lines[1];
+    EXPECT_TRUE(has(lines[1], "\"scene\":\"LoadingScene\"") && has(lines[1], "\"NextSceneId\":3"))
+        << lines[1];
     EXPECT_TRUE(has(lines[2], "\"scene\":\"GameScene\"") && has(lines[2], "\"GameMode\":2")) << lines[2];
 }
 

@@ -16,7 +16,7 @@
 namespace noctelle {
 
 class CoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(sandbox_.open("core", std::string(NOCTELLE_FIXTURES) + "/core"));
         dir = sandbox_.dir;
@@ -32,7 +32,8 @@ protected:
         int id = 1;
         for (const auto& w : worlds) {
             t->addWorld(w.first, id++);
-            for (const auto& l : w.second) t->getWorldAtIndex(id - 2)->addNewLevel(l);
+            for (const auto& l : w.second)
+                t->getWorldAtIndex(id - 2)->addNewLevel(l);
         }
     }
 

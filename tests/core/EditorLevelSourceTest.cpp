@@ -10,10 +10,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/ContentPaths.h"
-#include "content/LevelData.h"
 #include "CoreTestEnv.h"
 #include "LocalHttpServer.h"
+#include "content/ContentPaths.h"
+#include "content/LevelData.h"
 
 namespace noctelle {
 namespace {
@@ -38,7 +38,7 @@ bool exists(const std::string& path) {
 const char* const kRequestPath = "/prod/noceditor/FromEditor/XANU_LIVE/Levels/";
 
 class EditorLevelSourceTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         eng::FileUtils::instance().setResourceRoot(std::string(NOCTELLE_FIXTURES) + "/debug");
@@ -107,8 +107,7 @@ TEST_F(EditorLevelSourceTest, RefusedAnswersLeaveTheOldCopy) {
         {"same version", 200, levelXml("3", "Same")},
         {"lower version", 200, levelXml("1", "Older")},
         {"3.9 counts as 3", 200, levelXml("3.9", "Almost four")},
-        {"html page holding a level", 200,
-         "<html><body><Level><Version>9</Version></Level></body></html>"},
+        {"html page holding a level", 200, "<html><body><Level><Version>9</Version></Level></body></html>"},
         {"not xml", 200, "<Level><Version>9</Version>"},
         {"server error with a level body", 500, levelXml("9", "Error")},
         {"redirect with a level body", 302, levelXml("9", "Moved")},
@@ -168,7 +167,8 @@ TEST_F(EditorLevelSourceTest, ALinkUnderTheTemporaryNameIsNeverFollowed) {
 
         EXPECT_EQ(download("L_v2.xml"), c.installed);
         EXPECT_EQ(readFile(victim), "precious");
-        EXPECT_EQ(readFile(downloadedLevelPath("L_v2.xml")), c.installed ? levelXml("8", "Newer") : levelXml("3", "Old"));
+        EXPECT_EQ(readFile(downloadedLevelPath("L_v2.xml")),
+                  c.installed ? levelXml("8", "Newer") : levelXml("3", "Old"));
         struct stat st;
         EXPECT_NE(lstat(tempFile().c_str(), &st), 0) << "nothing is left under the temporary name";
     }
@@ -178,8 +178,9 @@ TEST_F(EditorLevelSourceTest, NamesThatAreNotPlainFileNamesNeverLeaveTheGame) {
     LocalHttpServer server;
     ASSERT_TRUE(server.ok());
     EditorLevelSource::setServerAddress(server.base());
-    const char* names[] = {"../L_v2.xml", "../../escape.xml", "a/b.xml", "/tmp/abs.xml", "..", ".",
-                           "", "x..y.xml", "a b.xml", "x%2F.xml", "L\\v2.xml", "L_v2.xml\n", "é.xml"};
+    const char* names[] = {
+        "../L_v2.xml", "../../escape.xml", "a/b.xml",  "/tmp/abs.xml", "..",         ".",    "",
+        "x..y.xml",    "a b.xml",          "x%2F.xml", "L\\v2.xml",    "L_v2.xml\n", "é.xml"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(EditorLevelSource::isPlainFileName(name));
@@ -188,7 +189,8 @@ TEST_F(EditorLevelSourceTest, NamesThatAreNotPlainFileNamesNeverLeaveTheGame) {
     EXPECT_TRUE(server.requests().empty());
     EXPECT_FALSE(exists(dir + "/FromEditor"));
     EXPECT_FALSE(exists(dir + "/escape.xml"));
-    for (const char* name : {"M01_01.xml", "level-2.v3.xml", "A"}) EXPECT_TRUE(EditorLevelSource::isPlainFileName(name));
+    for (const char* name : {"M01_01.xml", "level-2.v3.xml", "A"})
+        EXPECT_TRUE(EditorLevelSource::isPlainFileName(name));
 }
 
 TEST_F(EditorLevelSourceTest, ServerAddressComesFromTheOptionThenTheEnvironment) {
@@ -213,14 +215,16 @@ TEST_F(EditorLevelSourceTest, LevelVersionIsTheIntegerPartOrZero) {
         {"FromEditor/XANU_LIVE/XMLDatas/Levels/L_noversion.xml", 0},
         {"FromEditor/XANU_LIVE/XMLDatas/Levels/missing.xml", 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(EditorLevelSource::levelVersion(c.file), c.version) << c.file;
+    for (const Case& c : cases)
+        EXPECT_EQ(EditorLevelSource::levelVersion(c.file), c.version) << c.file;
 
     struct Text {
         std::string body;
         int version;
-    } texts[] = {{levelXml("3.9", "a"), 3}, {levelXml(" 12 ", "a"), 12}, {levelXml("v4", "a"), 0},
-                 {levelXml("2147483647", "a"), 2147483647}, {levelXml("2147483648", "a"), 0},
-                 {levelXml("99999999999999", "a"), 0}, {"<Level><Version>7", 0}};
+    } texts[] = {{levelXml("3.9", "a"), 3},        {levelXml(" 12 ", "a"), 12},
+                 {levelXml("v4", "a"), 0},         {levelXml("2147483647", "a"), 2147483647},
+                 {levelXml("2147483648", "a"), 0}, {levelXml("99999999999999", "a"), 0},
+                 {"<Level><Version>7", 0}};
     for (const Text& t : texts) {
         std::string path = dir + "/version.xml";
         std::ofstream(path) << t.body;

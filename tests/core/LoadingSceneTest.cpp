@@ -12,7 +12,7 @@ namespace noctelle {
 namespace {
 
 class LoadingSceneTest : public UiTest {
-protected:
+  protected:
     // A screen change from the main menu to `id`, up to the frame before the 0.1 s tick.
     void leaveFor(int id) {
         LoadingScene::goToScene(1, id);
@@ -27,8 +27,10 @@ TEST_F(LoadingSceneTest, ShowsBlackBackgroundAndLoadingText) {
     eng::Sprite* black = nullptr;
     eng::Label* text = nullptr;
     for (eng::Node* n : layer->getChildren()) {
-        if (auto* l = dynamic_cast<eng::Label*>(n)) text = l;
-        else if (auto* s = dynamic_cast<eng::Sprite*>(n)) black = s;
+        if (auto* l = dynamic_cast<eng::Label*>(n))
+            text = l;
+        else if (auto* s = dynamic_cast<eng::Sprite*>(n))
+            black = s;
     }
     ASSERT_NE(black, nullptr);
     EXPECT_NE(black->imageName().find("GFX/Common/white_pixel.png"), std::string::npos);
@@ -47,8 +49,8 @@ TEST_F(LoadingSceneTest, ShowsBlackBackgroundAndLoadingText) {
 TEST_F(LoadingSceneTest, BuildsTheScreenOfEverySceneId) {
     struct Case {
         int id;
-        const char* screen;  // layer class
-        int gameMode;        // after the change; 0 = untouched
+        const char* screen; // layer class
+        int gameMode;       // after the change; 0 = untouched
     } cases[] = {
         {1, "MainMenuScene", 0},
         {2, "LevelSelectorScene", 0},
@@ -77,8 +79,8 @@ TEST_F(LoadingSceneTest, BuildsTheScreenOfEverySceneId) {
         leaveFor(c.id);
         EXPECT_EQ(state->getPreviousSceneId(), 1);
         EXPECT_EQ(state->getNextSceneId(), c.id);
-        frames(1);  // the 0.1 s tick
-        frames(1);  // the new screen on stage
+        frames(1); // the 0.1 s tick
+        frames(1); // the new screen on stage
         EXPECT_EQ(screenClass(), c.screen);
         EXPECT_EQ(state->getGameMode(), c.gameMode ? c.gameMode : modeBefore);
         if (c.id == 0 || c.id == 15) {
@@ -101,7 +103,7 @@ TEST_F(LoadingSceneTest, PurgesUnusedPicturesBeforeBuildingTheNextScreen) {
     eng::Texture* old = textures.addImage("GFX/Common/old.png");
     framesCache.addSpriteFrame(eng::SpriteFrame::create(old, eng::Rect(0, 0, 8, 8)), "old_frame.png");
 
-    leaveFor(1);  // the main menu shows the blank picture under its buttons
+    leaveFor(1); // the main menu shows the blank picture under its buttons
     EXPECT_NE(textures.textureForKey("GFX/Common/old.png"), nullptr) << "nothing purged before the tick";
     EXPECT_NE(framesCache.spriteFrameByName("old_frame.png"), nullptr);
     EXPECT_EQ(freed, 0);
@@ -113,7 +115,8 @@ TEST_F(LoadingSceneTest, PurgesUnusedPicturesBeforeBuildingTheNextScreen) {
     eng::Texture* now = textures.textureForKey("GFX/Common/ct_pixel_blank.png");
     ASSERT_NE(now, nullptr) << "the new screen loaded it again";
     EXPECT_EQ(now->backendHandle(this), nullptr) << "a fresh texture: the purge came first";
-    EXPECT_NE(textures.textureForKey("GFX/Common/white_pixel.png"), nullptr) << "the loading screen still shows it";
+    EXPECT_NE(textures.textureForKey("GFX/Common/white_pixel.png"), nullptr)
+        << "the loading screen still shows it";
 }
 
 } // namespace

@@ -38,7 +38,7 @@ inline int listenLocal(int* port) {
 // A tiny HTTP/1.0 server: answers each GET from its table (404 for other paths) and records
 // the request paths.
 class LocalHttpServer {
-public:
+  public:
     struct Answer {
         int status = 200;
         std::string body;
@@ -64,7 +64,7 @@ public:
         return requests_;
     }
 
-private:
+  private:
     void serve() {
         while (!stop_) {
             pollfd p{fd_, POLLIN, 0};

@@ -50,7 +50,8 @@ TEST(LocalizedStrings, ReadsLinesByTheGameRules) {
 TEST(LocalizedStrings, AnyBytesAreReadWithoutOverrun) {
     // Binary junk, NUL bytes and a key with no quotes: read to the end, nothing past it.
     std::string junk;
-    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xff);
+    for (int i = 0; i < 4096; ++i)
+        junk += static_cast<char>((i * 7919) & 0xff);
     junk += std::string("\n\0\"k\0\" = \"v\0\"", 13);
     Table t = read(junk);
     EXPECT_EQ(t.at(std::string("k\0", 2)), std::string("v\0", 2));
@@ -69,8 +70,8 @@ TEST(Singleton, ReplaceSearchesFromTheEndAndNeverRescansInsertedText) {
         std::string text, from, to, expected;
     } cases[] = {
         {"a_RC_b_RC_c", "_RC_", "\r\n", "a\r\nb\r\nc"},
-        {"aaa", "aa", "b", "ab"},           // the match nearest the end wins
-        {"xx", "x", "xx", "xxxx"},         // inserted text is not searched again
+        {"aaa", "aa", "b", "ab"},  // the match nearest the end wins
+        {"xx", "x", "xx", "xxxx"}, // inserted text is not searched again
         {"abc", "", "z", "abc"},
         {"", "a", "b", ""},
         {"abab", "ab", "", ""},

@@ -2,14 +2,14 @@
 
 #include "core/Singleton.h"
 #include "engine/Sprite.h"
-#include "ui/Button.h"
 #include "tests/ui/UiTestEnv.h"
+#include "ui/Button.h"
 
 namespace noctelle {
 namespace {
 
 class SingletonAnimationsTest : public UiTest {
-protected:
+  protected:
     // A 40 x 20 picture at its home (500, 300), on stage.
     eng::Sprite* placed() {
         eng::Sprite* s = eng::Sprite::create("GFX/Common/bt_a_up.png");
@@ -34,10 +34,10 @@ TEST_F(SingletonAnimationsTest, EveryModeStartsHiddenAndEndsAtHome) {
         float scale;
         int opacity;
     } cases[] = {
-        {0, {500, 300}, 1, 255},  {1, {100, 100}, 1, 255},   {2, {-80, 100}, 1, 255},
-        {3, {1216, 100}, 1, 255}, {4, {100, 680}, 1, 255},   {5, {100, -40}, 1, 255},
-        {6, {100, 100}, 0, 255},  {7, {100, 100}, 6, 255},   {8, {100, 100}, 0, 255},
-        {9, {100, 100}, 6, 255},  {10, {100, 100}, 6, 255},  {11, {-40, 100}, 1, 255},
+        {0, {500, 300}, 1, 255},   {1, {100, 100}, 1, 255},  {2, {-80, 100}, 1, 255},
+        {3, {1216, 100}, 1, 255},  {4, {100, 680}, 1, 255},  {5, {100, -40}, 1, 255},
+        {6, {100, 100}, 0, 255},   {7, {100, 100}, 6, 255},  {8, {100, 100}, 0, 255},
+        {9, {100, 100}, 6, 255},   {10, {100, 100}, 6, 255}, {11, {-40, 100}, 1, 255},
         {12, {1176, 100}, 1, 255}, {13, {500, 300}, 1, 0},
     };
     for (const Case& c : cases) {
@@ -52,7 +52,7 @@ TEST_F(SingletonAnimationsTest, EveryModeStartsHiddenAndEndsAtHome) {
         EXPECT_FALSE(s->isVisible()) << "still waiting for its delay";
         frames(1);
         EXPECT_TRUE(s->isVisible());
-        frames(60);  // the longest entrance (mode 10) lasts 1.0 s
+        frames(60); // the longest entrance (mode 10) lasts 1.0 s
         expectNear(s->getPosition(), kHome);
         EXPECT_FLOAT_EQ(s->getScale(), 1.f);
         EXPECT_EQ(s->getOpacity(), 255);
@@ -63,17 +63,16 @@ TEST_F(SingletonAnimationsTest, EveryModeStartsHiddenAndEndsAtHome) {
 TEST_F(SingletonAnimationsTest, DurationsOfTheTimedModes) {
     struct Case {
         int mode;
-        int frames;  // after the delay
+        int frames; // after the delay
         eng::Vec2 position;
         float scale;
     } cases[] = {
-        {1, 15, {300, 200}, 1},        // half of the given 0.5 s
-        {6, 15, {300, 200}, 0.5f},     // zoom and move share the duration
-        {8, 18, {500, 300}, 1.2f},     // move home in 0.3 s; first zoom step 0.3 s
-        {9, 18, {500, 300}, 0.8f},
-        {10, 30, {500, 300}, 0.1f},    // 0.3 s to 0.8, then 0.2 s to 0.1
-        {11, 24, {505, 300}, 1},       // overshoots by width / 8 after 0.4 s
-        {11, 36, {497.5f, 300}, 1},    // back by width / 16 after 0.2 s more
+        {1, 15, {300, 200}, 1},                                 // half of the given 0.5 s
+        {6, 15, {300, 200}, 0.5f},                              // zoom and move share the duration
+        {8, 18, {500, 300}, 1.2f},                              // move home in 0.3 s; first zoom step 0.3 s
+        {9, 18, {500, 300}, 0.8f},  {10, 30, {500, 300}, 0.1f}, // 0.3 s to 0.8, then 0.2 s to 0.1
+        {11, 24, {505, 300}, 1},                                // overshoots by width / 8 after 0.4 s
+        {11, 36, {497.5f, 300}, 1},                             // back by width / 16 after 0.2 s more
         {12, 24, {495, 300}, 1},
     };
     for (const Case& c : cases) {

@@ -48,8 +48,10 @@ TEST_F(SingletonTest, LanguagePicksTheLocaleFileCodeAndAssets) {
         const char* device;
         const char* code;
         const char* loading;
-    } cases[] = {{"en", "en", "Loading..."}, {"fr", "fr", "Chargement..."},
-                 {"de", "en", "Loading..."}, {"es", "en", "Loading..."}};
+    } cases[] = {{"en", "en", "Loading..."},
+                 {"fr", "fr", "Chargement..."},
+                 {"de", "en", "Loading..."},
+                 {"es", "en", "Loading..."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.device);
         Singleton::destroyInstance();
@@ -64,7 +66,7 @@ TEST_F(SingletonTest, LanguagePicksTheLocaleFileCodeAndAssets) {
     eng::Application::setLanguageOverride("fr");
     Singleton* s = Singleton::getInstance();
     EXPECT_EQ(s->gLocalizedString("not a key"), "not a key");
-    EXPECT_EQ(s->gLocalizedString("ShareSceneNoMailText"), "ShareSceneNoMailText");  // absent in fr
+    EXPECT_EQ(s->gLocalizedString("ShareSceneNoMailText"), "ShareSceneNoMailText"); // absent in fr
     EXPECT_EQ(s->getLocaAsset("plain.png"), "plain.png");
 
     // No locale file at all: every lookup gives its key.
@@ -97,15 +99,15 @@ TEST_F(SingletonTest, SaveRulesKeepTheBestResult) {
         bool force, debug;
         int after;
     } cases[] = {
-        {stars, 3, 2, false, false, 3},      {stars, 2, 3, false, false, 3},
-        {stars, 0, 1, false, false, 1},      {stars, 3, 1, true, false, 1},
-        {stars, 1, 3, false, true, 1},       {points, 500, 400, false, false, 500},
+        {stars, 3, 2, false, false, 3},        {stars, 2, 3, false, false, 3},
+        {stars, 0, 1, false, false, 1},        {stars, 3, 1, true, false, 1},
+        {stars, 1, 3, false, true, 1},         {points, 500, 400, false, false, 500},
         {points, 400, 900, false, false, 900}, {bonuses, 2, 0, false, false, 2},
-        {bonuses, 0, 0, false, false, 0},    {used, 7, 5, false, false, 5},
-        {used, 5, 7, false, false, 5},       {used, 0, 9, false, false, 9},
-        {used, 5, 7, true, false, 7},        {used, 7, 5, false, true, 7},
-        {remaining, 2, 1, false, false, 2},  {remaining, 0, 3, false, false, 3},
-        {remaining, 3, 3, false, false, 3},  {remaining, 3, 1, true, false, 1},
+        {bonuses, 0, 0, false, false, 0},      {used, 7, 5, false, false, 5},
+        {used, 5, 7, false, false, 5},         {used, 0, 9, false, false, 9},
+        {used, 5, 7, true, false, 7},          {used, 7, 5, false, true, 7},
+        {remaining, 2, 1, false, false, 2},    {remaining, 0, 3, false, false, 3},
+        {remaining, 3, 3, false, false, 3},    {remaining, 3, 1, true, false, 1},
         {remaining, 1, 3, false, true, 1},
     };
     int row = 0;
@@ -155,7 +157,9 @@ TEST_F(SingletonTest, LevelStatusFollowsTheLastEndUnlessDebugging) {
     // Every save is flushed: a reopened store holds it.
     store().close();
     ASSERT_TRUE(store().open(dir + "/settings.db"));
-    EXPECT_EQ(store().getInt("M01_02.xml_levelStars" "Count"), 3);
+    EXPECT_EQ(store().getInt("M01_02.xml_levelStars"
+                             "Count"),
+              3);
     EXPECT_EQ(store().getInt("lastCupForWorld_W1.xml"), 2);
 }
 
@@ -166,7 +170,8 @@ TEST_F(SingletonTest, InitAndResetWriteTheProgressOfEveryWorld) {
     EXPECT_EQ(s->getSavedLevelStatus("A.xml"), LevelStatusUnlocked);
     EXPECT_EQ(s->getSavedLevelStatus("B.xml"), LevelStatusLocked);
     EXPECT_EQ(s->getSavedLevelStatus("C.xml"), LevelStatusUnlocked);
-    for (const char* w : {"W1.xml", "W2.xml", "W3.xml"}) EXPECT_EQ(s->getSavedWorldStatus(w), 1) << w;
+    for (const char* w : {"W1.xml", "W2.xml", "W3.xml"})
+        EXPECT_EQ(s->getSavedWorldStatus(w), 1) << w;
     EXPECT_EQ(store().getInt("lastLevelUnlockedInWorld1"), 1);
     EXPECT_TRUE(store().getBool("InitDatasDone"));
     EXPECT_EQ(s->getSkipsCount(), 3);
@@ -204,7 +209,7 @@ TEST_F(SingletonTest, WorldSumsAndMedals) {
         int medal;
     } cases[] = {
         {{3, 3, 3}, 3}, {{3, 2, 3}, 2}, {{2, 2, 2}, 2}, {{1, 3, 2}, 1},
-        {{0, 3, 3}, 0}, {{3, 3, 0}, 0}, {{3, 5, 3}, 0},  // a count the game never writes earns nothing
+        {{0, 3, 3}, 0}, {{3, 3, 0}, 0}, {{3, 5, 3}, 0}, // a count the game never writes earns nothing
     };
     const char* levels[] = {"A.xml", "B.xml", "C.xml"};
     for (const Case& c : cases) {
@@ -221,7 +226,7 @@ TEST_F(SingletonTest, WorldSumsAndMedals) {
     }
     EXPECT_EQ(s->getPointsCountForWorld("W1.xml"), 600);
     EXPECT_EQ(s->getBonusesCountForWorld("W1.xml"), 3);
-    EXPECT_EQ(s->getMedalForWorld("Empty.xml"), 3);  // no level, nothing missing
+    EXPECT_EQ(s->getMedalForWorld("Empty.xml"), 3); // no level, nothing missing
     EXPECT_EQ(s->getStarsCountForWorld("Empty.xml"), 0);
 
     WorldTable::sharedWorldTable()->emptyWorldTable();
@@ -238,7 +243,8 @@ TEST_F(SingletonTest, WorldSumsStopAtTheIntRange) {
     struct Case {
         int a, b, c, sum;
     } cases[] = {
-        {kMax, kMax, 0, kMax}, {kMax, 1, 0, kMax}, {kMin, -1, 0, kMin}, {kMax, kMin, 5, 4}, {kMax, -1, 1, kMax},
+        {kMax, kMax, 0, kMax}, {kMax, 1, 0, kMax},  {kMin, -1, 0, kMin},
+        {kMax, kMin, 5, 4},    {kMax, -1, 1, kMax},
     };
     const char* levels[] = {"A.xml", "B.xml", "C.xml"};
     for (const Case& c : cases) {
@@ -266,15 +272,16 @@ TEST_F(SingletonTest, SkipsHaveNoBound) {
 
 TEST_F(SingletonTest, DebugLevelListAndAccessoryRecords) {
     Singleton* s = Singleton::getInstance();
-    EXPECT_FALSE(s->checkHasNext(0));  // empty list: no next level
+    EXPECT_FALSE(s->checkHasNext(0)); // empty list: no next level
     EXPECT_EQ(s->getNextLevelXML(0), "");
-    for (const char* n : {"a.xml", "b.xml", "c.xml"}) s->addNewLevel(n);
+    for (const char* n : {"a.xml", "b.xml", "c.xml"})
+        s->addNewLevel(n);
     struct Case {
         int i;
         bool hasNext;
         const char* name;
-    } cases[] = {{-1, false, ""}, {-2, false, ""}, {0, true, "a.xml"}, {1, true, "b.xml"},
-                 {2, false, "c.xml"}, {3, false, ""}};
+    } cases[] = {{-1, false, ""},    {-2, false, ""},     {0, true, "a.xml"},
+                 {1, true, "b.xml"}, {2, false, "c.xml"}, {3, false, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.i);
         EXPECT_EQ(s->checkHasNext(c.i), c.hasNext);
@@ -317,9 +324,9 @@ TEST_F(SingletonTest, StateJsonUsesThePropertyNames) {
     s->setIGStarsCount(2);
     s->setLevelWon(true);
     std::string json = singletonStateJson();
-    for (const char* part : {"\"NextSceneId\":3", "\"PreviousSceneId\":4", "\"LevelXML\":\"M00_\\\"01\\\".xml\"",
-                             "\"IGStarsCount\":2", "\"LevelWon\":true", "\"GameMode\":2",
-                             "\"LocaCode\":\"en\"", "\"IGBonusCount\":-1"})
+    for (const char* part : {"\"NextSceneId\":3", "\"PreviousSceneId\":4",
+                             "\"LevelXML\":\"M00_\\\"01\\\".xml\"", "\"IGStarsCount\":2", "\"LevelWon\":true",
+                             "\"GameMode\":2", "\"LocaCode\":\"en\"", "\"IGBonusCount\":-1"})
         EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
     EXPECT_EQ(json.front(), '{');
     EXPECT_EQ(json.back(), '}');

@@ -13,7 +13,7 @@ namespace noctelle {
 namespace {
 
 class Splash2SceneTest : public UiTest {
-protected:
+  protected:
     // Runs the boot scene as the launch does, then checks its timeline.
     void bootAndCheckTimeline(bool withPictures) {
         eng::Director::instance().runWithScene(Splash2Scene::scene());
@@ -25,7 +25,7 @@ protected:
         const uint64_t start = first - 1;
         struct Step {
             int frame;
-            const char* picture;  // suffix of the shown picture
+            const char* picture; // suffix of the shown picture
             bool title;
         } steps[] = {
             {1, "Default-568h@2x.png", false}, {119, "Default-568h@2x.png", false},
@@ -55,7 +55,8 @@ protected:
         }
         EXPECT_NE(eng::Director::instance().nextScene(), nullptr) << "the next screen is waiting";
         frames(1);
-        EXPECT_EQ(dynamic_cast<Splash2Scene*>(screenLayer()), nullptr) << "frame 271: the next screen is on stage";
+        EXPECT_EQ(dynamic_cast<Splash2Scene*>(screenLayer()), nullptr)
+            << "frame 271: the next screen is on stage";
     }
 };
 
@@ -88,7 +89,8 @@ TEST_F(Splash2SceneTest, LaterRunGoesToTheMainMenuWithoutFirstRunSetUp) {
     store().setBool("InitDatasDone", true);
     store().setBool("FirstBootDone", true);
     store().setInt("skipsCount", 7);
-    for (const char* world : {"W1.xml", "W2.xml"}) store().setInt(std::string(world) + "_worldStatus", 1);
+    for (const char* world : {"W1.xml", "W2.xml"})
+        store().setInt(std::string(world) + "_worldStatus", 1);
     bootAndCheckTimeline(true);
 
     EXPECT_EQ(screenClass(), "MainMenuScene");
@@ -122,7 +124,7 @@ TEST_F(Splash2SceneTest, ResetBootsAgainThroughSceneFourteen) {
     Singleton* state = Singleton::getInstance();
     state->setDebugMode(false);
     state->resetGameDatas();
-    store().setInt("skipsCount", 9);  // a first-run set-up would put 3 back
+    store().setInt("skipsCount", 9); // a first-run set-up would put 3 back
     WorldTable::sharedWorldTable()->emptyWorldTable();
     LoadingScene::goToScene(12, 14);
     frames(6);

@@ -20,5 +20,6 @@ TEST(TextFormat, FillsIntegerConversionsAndKeepsEverythingElse) {
         {"%999d", {1}, "%999d"},
         {"ends with %", {1}, "ends with %"},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatInts(c.format, c.values), c.expected) << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(formatInts(c.format, c.values), c.expected) << c.format;
 }

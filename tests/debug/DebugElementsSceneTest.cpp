@@ -11,7 +11,7 @@ namespace {
 const char* const kListFile = "FromEditor/XANU_LIVE/XMLDatas/Elements/all_elem_list.txt";
 
 class DebugElementsSceneTest : public DebugScreenTest {
-protected:
+  protected:
     DebugElementsScene* open() {
         run(DebugElementsScene::scene());
         return runningLayer<DebugElementsScene>();
@@ -33,7 +33,8 @@ TEST_F(DebugElementsSceneTest, ListsTheFirstWordOfEachLineThatNamesAnXmlFile) {
     DebugElementsScene* layer = open();
     ASSERT_NE(layer, nullptr);
     std::string dir = root + "/FromEditor/XANU_LIVE/XMLDatas/Elements/";
-    std::vector<std::string> expected = {dir + "elem_three.xml", dir + "elem_plain.xml", dir + "elem_big.xml"};
+    std::vector<std::string> expected = {dir + "elem_three.xml", dir + "elem_plain.xml",
+                                         dir + "elem_big.xml"};
     EXPECT_EQ(layer->elementFiles(), expected);
     EXPECT_NE(labelWithText(layer, "1/3\nelem_three.xml"), nullptr);
     EXPECT_NE(buttonAt(layer, 200, 490), nullptr);
@@ -64,8 +65,9 @@ TEST_F(DebugElementsSceneTest, CyclesThroughThePictureAndEachAnimationBothWays) 
 
     // The picture without animation comes first.
     EXPECT_EQ(shown(layer), "picture:debugElemDefaultAnim");
-    std::vector<std::string> forward = {"1/3\nthree_wait.plist", "2/3\nthree_win.plist", "3/3\nthree_lose.plist",
-                                        "picture:debugElemDefaultAnim", "1/3\nthree_wait.plist"};
+    std::vector<std::string> forward = {"1/3\nthree_wait.plist", "2/3\nthree_win.plist",
+                                        "3/3\nthree_lose.plist", "picture:debugElemDefaultAnim",
+                                        "1/3\nthree_wait.plist"};
     for (const std::string& want : forward) {
         layer->showNextAnim();
         EXPECT_EQ(shown(layer), want);
@@ -117,8 +119,10 @@ TEST_F(DebugElementsSceneTest, StepsThroughTheElementsWithWrapAround) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.counter);
-        if (s.next) layer->showNextElem();
-        else layer->showPreviousElem();
+        if (s.next)
+            layer->showNextElem();
+        else
+            layer->showPreviousElem();
         EXPECT_EQ(layer->getElemIndex(), s.index);
         EXPECT_NE(labelWithText(layer, s.counter), nullptr);
         // Only the current element is on screen.

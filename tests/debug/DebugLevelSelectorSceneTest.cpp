@@ -12,7 +12,7 @@ namespace noctelle {
 namespace {
 
 class DebugLevelSelectorSceneTest : public DebugScreenTest {
-protected:
+  protected:
     void SetUp() override {
         DebugScreenTest::SetUp();
         writeWorld("World_D.xml", "worldDTitle", {"L_v3.xml", "L_noversion.xml", "L_v2.xml"});

@@ -26,7 +26,7 @@
 namespace noctelle {
 
 class DebugScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(sandbox_.open("debug", "", "data"));
         dir = sandbox_.dir;
@@ -35,8 +35,8 @@ protected:
         root = dir + "/res";
         data = dir + "/data/";
         ASSERT_EQ(std::system(("cp -r '" + std::string(NOCTELLE_FIXTURES) + "/debug' '" + root + "' && cp '" +
-                               NOCTELLE_SOURCE_ASSETS + "/BradBunR.ttf' '" + root + "/' && mkdir -p '" + root +
-                               "/FromEditor/XANU_LIVE/XMLDatas/Worlds'")
+                               NOCTELLE_SOURCE_ASSETS + "/BradBunR.ttf' '" + root + "/' && mkdir -p '" +
+                               root + "/FromEditor/XANU_LIVE/XMLDatas/Worlds'")
                                   .c_str()),
                   0);
         eng::Director::instance().reset();
@@ -58,12 +58,15 @@ protected:
     }
     void writeWorldsList(const std::vector<std::string>& worlds) {
         std::string text = "<?xml version=\"1.0\"?>\n<WorldsList>\n";
-        for (const std::string& w : worlds) text += "  <WorldXML>" + w + "</WorldXML>\n";
+        for (const std::string& w : worlds)
+            text += "  <WorldXML>" + w + "</WorldXML>\n";
         writeContent("FromEditor/XANU_LIVE/XMLDatas/Worlds/Game_Worlds_List.xml", text + "</WorldsList>\n");
     }
-    void writeWorld(const std::string& file, const std::string& name, const std::vector<std::string>& levels) {
+    void writeWorld(const std::string& file, const std::string& name,
+                    const std::vector<std::string>& levels) {
         std::string text = "<?xml version=\"1.0\"?>\n<World>\n  <Name>" + name + "</Name>\n  <LevelList>\n";
-        for (const std::string& l : levels) text += "    <Level><LevelXML>" + l + "</LevelXML></Level>\n";
+        for (const std::string& l : levels)
+            text += "    <Level><LevelXML>" + l + "</LevelXML></Level>\n";
         writeContent("FromEditor/XANU_LIVE/XMLDatas/Worlds/" + file, text + "  </LevelList>\n</World>\n");
     }
 
@@ -73,7 +76,8 @@ protected:
         step(frames);
     }
     static void step(int frames) {
-        for (int i = 0; i < frames; ++i) eng::Director::instance().step(1.f / 60.f);
+        for (int i = 0; i < frames; ++i)
+            eng::Director::instance().step(1.f / 60.f);
     }
     // The first layer of the running scene, as T.
     template <class T> static T* runningLayer() {
@@ -89,7 +93,8 @@ protected:
         std::vector<T*> out;
         std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
             if (auto* t = dynamic_cast<T*>(n)) out.push_back(t);
-            for (eng::Node* c : n->getChildren()) walk(c);
+            for (eng::Node* c : n->getChildren())
+                walk(c);
         };
         walk(root);
         return out;

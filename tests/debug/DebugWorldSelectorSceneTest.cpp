@@ -20,7 +20,7 @@ std::ostream& operator<<(std::ostream& os, const Placed& p) {
 }
 
 class DebugWorldSelectorSceneTest : public DebugScreenTest {
-protected:
+  protected:
     // The world buttons (every jump button but the element browser's), in creation order.
     static std::vector<Placed> worldButtons(DebugWorldSelectorScene* layer) {
         std::vector<Placed> out;
@@ -40,13 +40,27 @@ TEST_F(DebugWorldSelectorSceneTest, LaysWorldsOutFourToARowWithoutGaps) {
         std::vector<int> missing;
         std::vector<Placed> expected;
     } cases[] = {
-        {"six worlds on two rows", 6, {},
-         {{118, 434, 0, "W1"}, {418, 434, 1, "W2"}, {718, 434, 2, "W3"}, {1018, 434, 3, "W4"},
-          {118, 344, 4, "W5"}, {418, 344, 5, "W6"}}},
-        {"three worlds centred on one row", 3, {}, {{268, 434, 0, "W1"}, {568, 434, 1, "W2"}, {868, 434, 2, "W3"}}},
+        {"six worlds on two rows",
+         6,
+         {},
+         {{118, 434, 0, "W1"},
+          {418, 434, 1, "W2"},
+          {718, 434, 2, "W3"},
+          {1018, 434, 3, "W4"},
+          {118, 344, 4, "W5"},
+          {418, 344, 5, "W6"}}},
+        {"three worlds centred on one row",
+         3,
+         {},
+         {{268, 434, 0, "W1"}, {568, 434, 1, "W2"}, {868, 434, 2, "W3"}}},
         {"a missing world takes no place", 3, {1}, {{418, 434, 0, "W1"}, {718, 434, 2, "W3"}}},
-        {"a missing fourth world does not end the row", 6, {3},
-         {{118, 434, 0, "W1"}, {418, 434, 1, "W2"}, {718, 434, 2, "W3"}, {1018, 434, 4, "W5"},
+        {"a missing fourth world does not end the row",
+         6,
+         {3},
+         {{118, 434, 0, "W1"},
+          {418, 434, 1, "W2"},
+          {718, 434, 2, "W3"},
+          {1018, 434, 4, "W5"},
           {118, 344, 5, "W6"}}},
     };
     int run = 0;
@@ -58,7 +72,8 @@ TEST_F(DebugWorldSelectorSceneTest, LaysWorldsOutFourToARowWithoutGaps) {
             std::string file = "World_" + std::to_string(run) + "_" + std::to_string(i) + ".xml";
             files.push_back(file);
             bool missing = false;
-            for (int m : c.missing) missing |= (m == i - 1);
+            for (int m : c.missing)
+                missing |= (m == i - 1);
             if (!missing) writeWorld(file, "W" + std::to_string(i), {});
         }
         writeWorldsList(files);

@@ -22,7 +22,7 @@ bool isDir(const std::string& p) {
 }
 
 class FileUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = makeTempDir();
         ASSERT_FALSE(dir.empty());
@@ -101,6 +101,9 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithSlash) {
     fu.setWritablePath("");
     EXPECT_EQ(fu.writablePath(), dir + "/xdg/noctelle/");
     EXPECT_TRUE(isDir(dir + "/xdg/noctelle"));
-    if (oldXdg) setenv("XDG_DATA_HOME", keep.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (oldXdg)
+        setenv("XDG_DATA_HOME", keep.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     fu.setWritablePath("");
 }

@@ -112,16 +112,18 @@ TEST(Plist, RepeatedKeyKeepsFirstPlaceAndLastValue) {
 TEST(Plist, MalformedInputGivesNull) {
     const std::string deep = [] {
         std::string s = "<plist>";
-        for (int i = 0; i < 100000; ++i) s += "<array>";
-        for (int i = 0; i < 100000; ++i) s += "</array>";
+        for (int i = 0; i < 100000; ++i)
+            s += "<array>";
+        for (int i = 0; i < 100000; ++i)
+            s += "</array>";
         return s + "</plist>";
     }();
     const std::string cases[] = {
         "",
         "not xml at all",
-        "<plist><dict><key>a</key><string>x</dict></plist>",  // unclosed element
-        "<plist><dict><key>a</key>",                          // truncated
-        "<plist></plist>",                                    // no value
+        "<plist><dict><key>a</key><string>x</dict></plist>", // unclosed element
+        "<plist><dict><key>a</key>",                         // truncated
+        "<plist></plist>",                                   // no value
         std::string("<plist>\0<dict/></plist>", 23),
         deep,
     };

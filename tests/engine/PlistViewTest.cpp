@@ -16,13 +16,15 @@ namespace {
 void flattenTree(const PlistValue& v, const std::string& at, std::vector<std::string>& out) {
     if (v.isDict()) {
         out.push_back(at + "=dict:" + std::to_string(v.size()));
-        for (const std::string& k : v.keysInOrder()) flattenTree(v[k], at + "/" + k, out);
+        for (const std::string& k : v.keysInOrder())
+            flattenTree(v[k], at + "/" + k, out);
     } else if (v.isArray()) {
         out.push_back(at + "=array:" + std::to_string(v.size()));
-        for (size_t i = 0; i < v.array().size(); ++i) flattenTree(v.array()[i], at + "[" + std::to_string(i) + "]", out);
+        for (size_t i = 0; i < v.array().size(); ++i)
+            flattenTree(v.array()[i], at + "[" + std::to_string(i) + "]", out);
     } else {
-        out.push_back(at + "=" + v.asString() + "|" + std::to_string(v.asInt()) + "|" + std::to_string(v.asDouble()) +
-                      "|" + (v.asBool() ? "T" : "F"));
+        out.push_back(at + "=" + v.asString() + "|" + std::to_string(v.asInt()) + "|" +
+                      std::to_string(v.asDouble()) + "|" + (v.asBool() ? "T" : "F"));
     }
 }
 
@@ -42,15 +44,17 @@ void flattenView(const PlistView& v, const std::string& at, std::vector<std::str
         for (size_t i = 0; i < items.array().size(); ++i)
             flattenTree(items.array()[i], at + "[" + std::to_string(i) + "]", out);
     } else {
-        out.push_back(at + "=" + v.asString() + "|" + std::to_string(v.asInt()) + "|" + std::to_string(v.asDouble()) +
-                      "|" + (v.asBool() ? "T" : "F"));
+        out.push_back(at + "=" + v.asString() + "|" + std::to_string(v.asInt()) + "|" +
+                      std::to_string(v.asDouble()) + "|" + (v.asBool() ? "T" : "F"));
     }
 }
 
 std::string nested(int depth) {
     std::string s;
-    for (int i = 0; i < depth; ++i) s += "<array>";
-    for (int i = 0; i < depth; ++i) s += "</array>";
+    for (int i = 0; i < depth; ++i)
+        s += "<array>";
+    for (int i = 0; i < depth; ++i)
+        s += "</array>";
     return s;
 }
 

@@ -9,7 +9,8 @@ TEST(Random, SameSeedReplaysTheSameSequence) {
     auto draw = [](uint32_t seed) {
         eng::seedRandom(seed);
         std::vector<uint32_t> v;
-        for (int i = 0; i < 50; ++i) v.push_back(eng::random32());
+        for (int i = 0; i < 50; ++i)
+            v.push_back(eng::random32());
         return v;
     };
     EXPECT_EQ(draw(7), draw(7));
@@ -21,8 +22,9 @@ TEST(Random, SameSeedReplaysTheSameSequence) {
 
 TEST(Random, RangesStayInBoundsAndCoverThem) {
     eng::seedRandom(42);
-    struct Case { int lo, hi; } cases[] = {{0, 3}, {-5, 5}, {10, 10}, {3, 1},
-                                           {INT32_MIN, INT32_MAX}};
+    struct Case {
+        int lo, hi;
+    } cases[] = {{0, 3}, {-5, 5}, {10, 10}, {3, 1}, {INT32_MIN, INT32_MAX}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
         std::set<int> seen;

@@ -33,7 +33,7 @@ std::string integrity(const std::string& file) {
 }
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = makeTempDir();
         ASSERT_FALSE(dir.empty());
@@ -81,7 +81,8 @@ TEST_F(SettingsStoreTest, FlushedValuesKeepValueAndTypeAcrossReopen) {
 
     using T = SettingsStore::Type;
     std::vector<std::pair<std::string, T>> types;
-    for (const auto& e : store().entries()) types.emplace_back(e.key, e.type);
+    for (const auto& e : store().entries())
+        types.emplace_back(e.key, e.type);
     EXPECT_EQ(types, (std::vector<std::pair<std::string, T>>{{"SoundOn", T::Bool},
                                                              {"empty", T::String},
                                                              {"level_1.xml_levelStatus", T::Int},
@@ -155,7 +156,8 @@ TEST_F(SettingsStoreTest, FlushedValueSurvivesSigkillAndTheFileStaysSound) {
             for (int i = start + 1;; ++i) {
                 s.setInt("counter", i);
                 s.setString("mirror", "value " + std::to_string(i));
-                for (int k = 0; k < 20; ++k) s.setInt("level_" + std::to_string(k) + "_score", i * k);
+                for (int k = 0; k < 20; ++k)
+                    s.setInt("level_" + std::to_string(k) + "_score", i * k);
                 if (!s.flush()) _exit(4);
                 if (write(fds[1], &i, sizeof i) != sizeof i) _exit(5);
             }

@@ -52,11 +52,11 @@ TEST(SoundEngine, RecordingEngineRecordsEveryCallInOrder) {
     r.stopBackgroundMusic();
 
     std::vector<std::string> ops;
-    for (const auto& c : r.calls) ops.push_back(c.op);
+    for (const auto& c : r.calls)
+        ops.push_back(c.op);
     EXPECT_EQ(ops, (std::vector<std::string>{"preloadEffect", "playEffect", "stopEffect",
-                                              "playBackgroundMusic", "pauseAllEffects",
-                                              "resumeAllEffects", "stopAllEffects", "unloadEffect",
-                                              "stopBackgroundMusic"}));
+                                             "playBackgroundMusic", "pauseAllEffects", "resumeAllEffects",
+                                             "stopAllEffects", "unloadEffect", "stopBackgroundMusic"}));
     EXPECT_EQ(r.calls[1].id, id);
     EXPECT_EQ(r.calls[2].id, id);
     EXPECT_EQ(r.files("playEffect"), std::vector<std::string>{"SFX/a.m4a"});

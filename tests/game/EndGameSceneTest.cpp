@@ -10,7 +10,7 @@ namespace noctelle {
 namespace {
 
 class EndGameSceneTest : public EndgameTest {
-protected:
+  protected:
     void SetUp() override {
         EndgameTest::SetUp();
         world({"L1.xml", "L2.xml", "L3.xml"});
@@ -42,17 +42,19 @@ protected:
         steps(1);
         return runningLayer<EndGameScene>();
     }
-    static bool offered(const eng::Ptr<Button>& b) { return b && b->getPosition() == eng::Vec2(1056.f, 68.f); }
+    static bool offered(const eng::Ptr<Button>& b) {
+        return b && b->getPosition() == eng::Vec2(1056.f, 68.f);
+    }
     static int childrenWithImage(eng::Node* parent, const std::string& image) {
         int n = 0;
         for (eng::Node* c : parent->getChildren())
-            if (auto* s = dynamic_cast<eng::Sprite*>(c))
-                n += s->imageName().find(image) != std::string::npos;
+            if (auto* s = dynamic_cast<eng::Sprite*>(c)) n += s->imageName().find(image) != std::string::npos;
         return n;
     }
     int played(const std::string& op, const std::string& file) const {
         int n = 0;
-        for (const std::string& f : sound->files(op)) n += f == file;
+        for (const std::string& f : sound->files(op))
+            n += f == file;
         return n;
     }
 };
@@ -65,15 +67,42 @@ TEST_F(EndGameSceneTest, EachEndingOffersItsWayOnAndReportsIt) {
         const char* event;
     };
     const Case cases[] = {
-        {"won with no star", {"L1.xml", true, 0, 500, 900, LevelStatusUnlocked, true}, true, false, true, false,
-         "END_LEVEL_L1.xml|LEVEL=World_1_Level_1;STATUS=WIN;STARS=0;APPLES_USED=4;UNLOCK_NEXT=YES;HIGH_SCORE=NO"},
-        {"won tying the best", {"L2.xml", true, 3, 1200, 1200, LevelStatusWon, false}, true, false, true, true,
-         "END_LEVEL_L2.xml|LEVEL=World_1_Level_2;STATUS=WIN;STARS=3;APPLES_USED=4;UNLOCK_NEXT=NO;HIGH_SCORE=YES"},
-        {"last level of the world lost", {"L3.xml", false, 0, 0, 800}, false, false, false, false,
+        {"won with no star",
+         {"L1.xml", true, 0, 500, 900, LevelStatusUnlocked, true},
+         true,
+         false,
+         true,
+         false,
+         "END_LEVEL_L1.xml|LEVEL=World_1_Level_1;STATUS=WIN;STARS=0;APPLES_USED=4;UNLOCK_NEXT=YES;HIGH_SCORE="
+         "NO"},
+        {"won tying the best",
+         {"L2.xml", true, 3, 1200, 1200, LevelStatusWon, false},
+         true,
+         false,
+         true,
+         true,
+         "END_LEVEL_L2.xml|LEVEL=World_1_Level_2;STATUS=WIN;STARS=3;APPLES_USED=4;UNLOCK_NEXT=NO;HIGH_SCORE="
+         "YES"},
+        {"last level of the world lost",
+         {"L3.xml", false, 0, 0, 800},
+         false,
+         false,
+         false,
+         false,
          "END_LEVEL_L3.xml|LEVEL=World_1_Level_3;STATUS=LOSE;LOSE_SKIP=YES"},
-        {"lost with the next level open", {"L1.xml", false, 0, 0, 0, LevelStatusStarted}, true, false, true, false,
+        {"lost with the next level open",
+         {"L1.xml", false, 0, 0, 0, LevelStatusStarted},
+         true,
+         false,
+         true,
+         false,
          "END_LEVEL_L1.xml|LEVEL=World_1_Level_1;STATUS=LOSE;LOSE_SKIP=NO"},
-        {"lost with the next level locked", {"L2.xml", false, 0, 0, 0, LevelStatusLocked}, false, true, true, false,
+        {"lost with the next level locked",
+         {"L2.xml", false, 0, 0, 0, LevelStatusLocked},
+         false,
+         true,
+         true,
+         false,
          "END_LEVEL_L2.xml|LEVEL=World_1_Level_2;STATUS=LOSE;LOSE_SKIP=YES"},
     };
     for (const Case& c : cases) {
@@ -99,9 +128,12 @@ TEST_F(EndGameSceneTest, EachEndingOffersItsWayOnAndReportsIt) {
         EXPECT_EQ(r->isScheduled("sparkleAnim"), stars > 0);
 
         const std::string json = r->stateJson();
-        EXPECT_NE(json.find(std::string("\"NextButton\":") + (c.next ? "true" : "false")), std::string::npos) << json;
-        EXPECT_NE(json.find(std::string("\"SkipButton\":") + (c.skip ? "true" : "false")), std::string::npos) << json;
-        EXPECT_NE(json.find(std::string("\"HighScore\":") + (c.highScore ? "true" : "false")), std::string::npos);
+        EXPECT_NE(json.find(std::string("\"NextButton\":") + (c.next ? "true" : "false")), std::string::npos)
+            << json;
+        EXPECT_NE(json.find(std::string("\"SkipButton\":") + (c.skip ? "true" : "false")), std::string::npos)
+            << json;
+        EXPECT_NE(json.find(std::string("\"HighScore\":") + (c.highScore ? "true" : "false")),
+                  std::string::npos);
     }
 }
 
@@ -207,7 +239,8 @@ TEST_F(EndGameSceneTest, ButtonsLeadToTheLevelListTheReplayAndTheNextLevel) {
         state()->setDebugMode(c.debug);
         // The designers' own list of levels, walked from its second entry.
         state()->emptyXMLArray();
-        for (const char* l : {"D1.xml", "D2.xml", "D3.xml"}) state()->addNewLevel(l);
+        for (const char* l : {"D1.xml", "D2.xml", "D3.xml"})
+            state()->addNewLevel(l);
         state()->setLevelsXMLIndex(1);
         EndGameScene* r = results({"L1.xml", true, 1, 10, 20, LevelStatusUnlocked});
         EXPECT_EQ(r->TitleLabel->getString(), c.debug ? "W.xml - L1.xml" : "");

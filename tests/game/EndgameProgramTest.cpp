@@ -12,7 +12,7 @@ namespace noctelle {
 namespace {
 
 class EndgameProgram : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         bin = std::string(NOCTELLE_BIN_DIR) + "/noctelle";
         if (!std::ifstream(bin)) GTEST_SKIP() << "the noctelle program is not built";
@@ -21,26 +21,30 @@ protected:
         ASSERT_FALSE(dir.empty());
     }
     void TearDown() override {
-        if (!dir.empty() && std::system(("rm -rf '" + dir + "'").c_str()) != 0) {}
+        if (!dir.empty() && std::system(("rm -rf '" + dir + "'").c_str()) != 0) {
+        }
     }
     // The answer lines of one headless run on a fresh data folder.
     std::vector<std::string> run(const std::string& script, const std::string& assets) {
         std::ofstream(dir + "/script.txt") << script;
-        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin + "' --headless --data '" + dir +
-                                "/data' --assets '" + assets + "' --script '" + dir + "/script.txt' > '" + dir +
-                                "/out.txt' 2> /dev/null";
+        const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + bin +
+                                "' --headless --data '" + dir + "/data' --assets '" + assets +
+                                "' --script '" + dir + "/script.txt' > '" + dir + "/out.txt' 2> /dev/null";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         return lines(dir + "/out.txt");
     }
     static std::vector<std::string> lines(const std::string& file) {
         std::ifstream in(file);
         std::vector<std::string> out;
-        for (std::string l; std::getline(in, l);) out.push_back(l);
+        for (std::string l; std::getline(in, l);)
+            out.push_back(l);
         return out;
     }
     // The analytics events the desktop host wrote, name and parameters.
     std::vector<std::string> events() const { return lines(dir + "/data/analytics.log"); }
-    static bool has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+    static bool has(const std::string& line, const std::string& part) {
+        return line.find(part) != std::string::npos;
+    }
 
     std::string bin, dir;
 };
@@ -77,19 +81,26 @@ settings
     EXPECT_TRUE(has(out[4], "\"TutorialStep\":302")) << out[4];
     EXPECT_FALSE(has(out[5], "\"level\"")) << out[5];
     EXPECT_TRUE(has(out[5], "\"NextSceneId\":1") && has(out[5], "\"GameMode\":1")) << out[5];
-    EXPECT_TRUE(has(out[5], "\"scene\":\"MainMenuScene\"") || has(out[5], "\"screen\":\"MainMenuScene\"")) << out[5];
+    EXPECT_TRUE(has(out[5], "\"scene\":\"MainMenuScene\"") || has(out[5], "\"screen\":\"MainMenuScene\""))
+        << out[5];
     EXPECT_TRUE(has(out[6], "\"FirstBootDone\":true")) << out[6];
 
     std::vector<std::string> tutorial;
     for (const std::string& e : events())
         if (has(e, "\"TUTO_")) tutorial.push_back(e);
     const std::vector<std::string> expected = {
-        R"({"event":"TUTO_1_START","params":"FIRSTBOOT=YES"})", R"({"event":"TUTO_2_OWL_TOUCH_ARROW"})",
-        R"({"event":"TUTO_3_FROG_TOUCH_ARROW"})",                R"({"event":"TUTO_4_TOUCH_OWL"})",
-        R"({"event":"TUTO_5_SHOOT_APPLE"})",                     R"({"event":"TUTO_6_FROG_KILLED"})",
-        R"({"event":"TUTO_7_TOUCH_ARROW"})",                     R"({"event":"TUTO_8_SHOOT_APPLE"})",
-        R"({"event":"TUTO_9_BAT_KILLED"})",                      R"({"event":"TUTO_10_SHOOT_APPLE"})",
-        R"({"event":"TUTO_END"})",                               R"({"event":"TUTO_12_TOUCH_ARROW"})",
+        R"({"event":"TUTO_1_START","params":"FIRSTBOOT=YES"})",
+        R"({"event":"TUTO_2_OWL_TOUCH_ARROW"})",
+        R"({"event":"TUTO_3_FROG_TOUCH_ARROW"})",
+        R"({"event":"TUTO_4_TOUCH_OWL"})",
+        R"({"event":"TUTO_5_SHOOT_APPLE"})",
+        R"({"event":"TUTO_6_FROG_KILLED"})",
+        R"({"event":"TUTO_7_TOUCH_ARROW"})",
+        R"({"event":"TUTO_8_SHOOT_APPLE"})",
+        R"({"event":"TUTO_9_BAT_KILLED"})",
+        R"({"event":"TUTO_10_SHOOT_APPLE"})",
+        R"({"event":"TUTO_END"})",
+        R"({"event":"TUTO_12_TOUCH_ARROW"})",
     };
     EXPECT_EQ(tutorial, expected);
 }
@@ -138,16 +149,20 @@ state
     ASSERT_EQ(out.size(), 10u);
     EXPECT_TRUE(has(out[0], "\"PauseShown\":true")) << out[0];
     EXPECT_TRUE(has(out[1], "\"PauseShown\":false")) << out[1];
-    EXPECT_TRUE(has(out[2], R"("EndGameScene":{"LevelXML":"throwers.xml","NextLevelXML":"oneapple.xml","LevelWon":true)"))
+    EXPECT_TRUE(has(
+        out[2], R"("EndGameScene":{"LevelXML":"throwers.xml","NextLevelXML":"oneapple.xml","LevelWon":true)"))
         << out[2];
-    EXPECT_TRUE(has(out[2], "\"HighScore\":true,\"NewLevelUnlocked\":true,\"NextButton\":true,\"SkipButton\":false"))
+    EXPECT_TRUE(
+        has(out[2], "\"HighScore\":true,\"NewLevelUnlocked\":true,\"NextButton\":true,\"SkipButton\":false"))
         << out[2];
-    EXPECT_TRUE(has(out[3], "\"scene\":\"GameScene\"") && has(out[3], "\"LevelXML\":\"oneapple.xml\"")) << out[3];
+    EXPECT_TRUE(has(out[3], "\"scene\":\"GameScene\"") && has(out[3], "\"LevelXML\":\"oneapple.xml\""))
+        << out[3];
     EXPECT_TRUE(has(out[4], "\"LevelWon\":false") && has(out[4], "\"NextButton\":false,\"SkipButton\":true"))
         << out[4];
     EXPECT_TRUE(has(out[5], "\"SkipShown\":true,\"SkipText\":\"Skips left: 0\"")) << out[5];
     EXPECT_TRUE(has(out[6], "\"SkipShown\":false")) << out[6];
-    EXPECT_TRUE(has(out[7], "\"scene\":\"GameScene\"") && has(out[7], "\"LevelXML\":\"helpnone.xml\"")) << out[7];
+    EXPECT_TRUE(has(out[7], "\"scene\":\"GameScene\"") && has(out[7], "\"LevelXML\":\"helpnone.xml\""))
+        << out[7];
     EXPECT_TRUE(has(out[8], "\"skipsCount\":0") && has(out[8], "\"oneapple.xml_levelStatus\":1")) << out[8];
     EXPECT_TRUE(has(out[8], "\"helpnone.xml_levelStatus\":3")) << out[8]; // opened by the skip, then entered
     EXPECT_TRUE(has(out[9], "\"LevelXML\":\"M00_01.xml\"") && has(out[9], "\"CurrentTutoId\":1")) << out[9];

@@ -15,7 +15,7 @@
 namespace noctelle {
 
 class EndgameTest : public PlayTest {
-protected:
+  protected:
     void SetUp() override {
         PlayTest::SetUp();
         eng::FileUtils::instance().setResourceRoot(endgameFixtures());
@@ -30,7 +30,8 @@ protected:
         WorldTable* t = WorldTable::sharedWorldTable();
         t->emptyWorldTable();
         t->addWorld("W.xml", 1);
-        for (const std::string& l : levels) t->getWorldAtIndex(0)->addNewLevel(l);
+        for (const std::string& l : levels)
+            t->getWorldAtIndex(0)->addNewLevel(l);
         state()->setWorldXML("W.xml");
     }
 
@@ -58,7 +59,8 @@ protected:
     }
 
     static void steps(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().step(1.f / 60.f);
+        for (int i = 0; i < n; ++i)
+            eng::Director::instance().step(1.f / 60.f);
     }
     static void seconds(float s) { steps(static_cast<int>(s * 60.f + 0.5f)); }
     // After a scene change: the loading scene's tick and the screen it builds, on stage.
@@ -67,8 +69,7 @@ protected:
         return eng::Director::instance().runningScene();
     }
     // The first child of the running scene of class T.
-    template <class T>
-    static T* runningLayer() {
+    template <class T> static T* runningLayer() {
         eng::Scene* s = eng::Director::instance().runningScene();
         if (!s) return nullptr;
         for (eng::Node* n : s->getChildren())

@@ -20,7 +20,8 @@ TEST_F(GameElementTest, FreshElementHasTheDocumentedDefaults) {
     for (int v : {e->getGEType(), e->getGECollisionType(), e->getGECollisionIndex(), e->getGELevelIndex(),
                   e->getGEOutputIndex(), e->getGESFXId(), e->getGEProjParticleIndex()})
         EXPECT_EQ(v, -1);
-    for (float v : {e->getGEInitHitPoints(), e->getGETotalHitPoints(), e->getGEArmorPoints()}) EXPECT_EQ(v, -1.f);
+    for (float v : {e->getGEInitHitPoints(), e->getGETotalHitPoints(), e->getGEArmorPoints()})
+        EXPECT_EQ(v, -1.f);
     EXPECT_TRUE(e->getGEIsActivated());
     EXPECT_TRUE(e->getGEUsePhysics());
     EXPECT_TRUE(e->getGECollisionWithPlayer());
@@ -63,7 +64,8 @@ TEST_F(GameElementTest, EndedContactAddsHitPointsOnlyWhenTheImpulseReachesTheArm
         e->preContactInit();
         e->setGEContactMaxImpulse(c.impulse);
         e->postContactInit();
-        EXPECT_EQ(e->getGECurrentDamagesPoints(), c.damage) << c.hitPoints << " " << c.armor << " " << c.impulse;
+        EXPECT_EQ(e->getGECurrentDamagesPoints(), c.damage)
+            << c.hitPoints << " " << c.armor << " " << c.impulse;
         EXPECT_TRUE(e->collidedElementIndexes().empty());
     }
     GameElement* e = GameElement::createWithImage("x.png");

@@ -10,7 +10,7 @@ namespace noctelle {
 namespace {
 
 class GameSceneElementsTest : public LevelTest {
-protected:
+  protected:
     void SetUp() override {
         LevelTest::SetUp();
         scene = open("defaults.xml"); // the owl and its first apple
@@ -49,12 +49,12 @@ TEST_F(GameSceneElementsTest, HitPointsArmorAndChainSums) {
         const char* file;
         float initHitPoints, armor, total;
     } cases[] = {
-        {"armored.xml", 3.f, 3.f, -1.f},    // armor wins over UseHitPoints
-        {"frog.xml", 1.f, -1.f, -1.f},      // UseHitPoints alone
-        {"chain_a.xml", -1.f, -1.f, 5.f},   // 2 + 3 down the chain
+        {"armored.xml", 3.f, 3.f, -1.f},      // armor wins over UseHitPoints
+        {"frog.xml", 1.f, -1.f, -1.f},        // UseHitPoints alone
+        {"chain_a.xml", -1.f, -1.f, 5.f},     // 2 + 3 down the chain
         {"chain_comma.xml", -1.f, -1.f, 5.f}, // "2,5" counts 2 in the sum, 2.5 to be taken
         {"chain_zero.xml", -1.f, -1.f, -1.f}, // 0 is not taken
-        {"loop_a.xml", -1.f, -1.f, 5.f},    // a chain back to itself counts each file once
+        {"loop_a.xml", -1.f, -1.f, 5.f},      // a chain back to itself counts each file once
         {"box.xml", -1.f, -1.f, -1.f},
     };
     for (const Case& c : cases) {
@@ -94,11 +94,9 @@ TEST_F(GameSceneElementsTest, PowerLampOfEditablePowerThrowersShowsThePowerStep)
         const char* file;
         int step; // -1: no lamp
     } cases[] = {
-        {"thrower_power1.xml", 0},
-        {"thrower_power2.xml", 2},
-        {"thrower_clamped.xml", 9},
-        {"thrower_minpower.xml", -1}, // power not editable
-        {"warp_editpower.xml", -1},   // not a thrower
+        {"thrower_power1.xml", 0},  {"thrower_power2.xml", 2},
+        {"thrower_clamped.xml", 9}, {"thrower_minpower.xml", -1}, // power not editable
+        {"warp_editpower.xml", -1},                               // not a thrower
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

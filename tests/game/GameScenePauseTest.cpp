@@ -14,7 +14,7 @@ namespace noctelle {
 namespace {
 
 class GameScenePauseTest : public EndgameTest {
-protected:
+  protected:
     // Scheduled work held (actions are held with it; the action manager only knows nodes that run some).
     static bool held(eng::Node* n) { return eng::Director::instance().scheduler().isTargetPaused(n); }
     static GameElement* ofType(GameScene* s, int type) {
@@ -22,7 +22,9 @@ protected:
             if (e->getGEType() == type) return e;
         return nullptr;
     }
-    static b2Vec2 applePosition(GameScene* s) { return s->Elements[s->ProjectileIndex]->getBody()->GetPosition(); }
+    static b2Vec2 applePosition(GameScene* s) {
+        return s->Elements[s->ProjectileIndex]->getBody()->GetPosition();
+    }
     bool played(const std::string& op, const std::string& file) const {
         for (const std::string& f : sound->files(op))
             if (f == file) return true;
@@ -74,7 +76,8 @@ TEST_F(GameScenePauseTest, BackKeyPausesAndASecondPressResumesAsTheResumeButtonD
         EXPECT_EQ(s->SoundOffButton->getPosition(), eng::Vec2(56.f, 480.f));
         EXPECT_EQ(sound->files("resumeAllEffects").size(), 1u);
         EXPECT_EQ(sound->files("resumeBackgroundMusic").size(), 1u);
-        EXPECT_EQ(events(), std::vector<std::string>{"EXIT_PAUSE_CONTINUE|World1_Level=2;LEVEL=throwers.xml"});
+        EXPECT_EQ(events(),
+                  std::vector<std::string>{"EXIT_PAUSE_CONTINUE|World1_Level=2;LEVEL=throwers.xml"});
         steps(5);
         EXPECT_NE(applePosition(s), frozen);
         EXPECT_GT(s->ElapsedTime, clock);
@@ -97,8 +100,8 @@ TEST_F(GameScenePauseTest, OnlyWhatPlaysOrCanBeSeenIsHeld) {
     EXPECT_TRUE(held(owl));
     EXPECT_TRUE(held(s));
     s->hidePauseOverlay();
-    for (eng::Node* n : {static_cast<eng::Node*>(ground), static_cast<eng::Node*>(bug), static_cast<eng::Node*>(owl),
-                         static_cast<eng::Node*>(s)})
+    for (eng::Node* n : {static_cast<eng::Node*>(ground), static_cast<eng::Node*>(bug),
+                         static_cast<eng::Node*>(owl), static_cast<eng::Node*>(s)})
         EXPECT_FALSE(held(n));
 }
 
@@ -206,8 +209,10 @@ TEST_F(GameScenePauseTest, OwlBurstsIntoPiecesThatFlyApart) {
         // The burst itself: sideways up to 2 either way (never straight up), upwards 0.1 to 1.9.
         s->unschedule("startNoctellage");
         s->startNoctellage();
-        EXPECT_TRUE(played("playEffect", "SFX/InGame/lose_explosion" + std::to_string(c.variant + 1) + ".m4a"));
-        for (auto& p : s->NoctellagePieces) EXPECT_EQ(p->getBody()->GetType(), b2_dynamicBody);
+        EXPECT_TRUE(
+            played("playEffect", "SFX/InGame/lose_explosion" + std::to_string(c.variant + 1) + ".m4a"));
+        for (auto& p : s->NoctellagePieces)
+            EXPECT_EQ(p->getBody()->GetType(), b2_dynamicBody);
         if (!c.shapes) continue; // a piece without a shape has no mass to push
         for (auto& p : s->NoctellagePieces) {
             b2Body* b = p->getBody();
@@ -240,8 +245,8 @@ TEST_F(GameScenePauseTest, LoseAnimationPlaysOnTheOwlWithoutPieces) {
         EXPECT_TRUE(s->NoctellagePieces.empty());
         EXPECT_TRUE(owl->getGEVisible());
         EXPECT_EQ(owl->numberOfRunningActions(), variant == 0 ? 1u : 0u);
-        EXPECT_EQ(sound->files("playEffect"),
-                  std::vector<std::string>{"SFX/InGame/lose_exploanim" + std::to_string(variant + 1) + ".m4a"});
+        EXPECT_EQ(sound->files("playEffect"), std::vector<std::string>{"SFX/InGame/lose_exploanim" +
+                                                                       std::to_string(variant + 1) + ".m4a"});
     }
 }
 

@@ -13,7 +13,8 @@ class GameScenePhysicsTest : public LevelTest {};
 
 int fixtureCount(b2Body* b) {
     int n = 0;
-    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+        ++n;
     return n;
 }
 
@@ -127,7 +128,8 @@ TEST_F(GameScenePhysicsTest, StepMovesBodiesAndSpritesFollow) {
     ASSERT_NE(box, nullptr);
     box->getBody()->SetAngularVelocity(1.f);
     const float y0 = box->getBody()->GetPosition().y;
-    for (int i = 0; i < 30; ++i) s->stepPhysics(1.f / 60.f);
+    for (int i = 0; i < 30; ++i)
+        s->stepPhysics(1.f / 60.f);
     b2Body* b = box->getBody();
     EXPECT_LT(b->GetPosition().y, y0);
     EXPECT_FLOAT_EQ(box->getPositionX(), b->GetPosition().x * 140.f);

@@ -10,7 +10,7 @@ namespace noctelle {
 namespace {
 
 class GameSceneTutorialTest : public EndgameTest {
-protected:
+  protected:
     GameScene* tutorial(int id, const std::string& level) {
         state()->setGameMode(GameModeTutorial);
         state()->setCurrentTutoId(id);
@@ -32,8 +32,7 @@ protected:
         up(s, z - eng::Vec2(150.f, 0.f));
     }
     // Runs frames until `done` holds (at most `limit` seconds); whether it did.
-    template <class F>
-    static bool until(F done, float limit = 8.f) {
+    template <class F> static bool until(F done, float limit = 8.f) {
         for (int i = 0; i < static_cast<int>(limit * 60.f); ++i) {
             if (done()) return true;
             steps(1);
@@ -107,10 +106,9 @@ TEST_F(GameSceneTutorialTest, FirstLevelWalkedWithANewPlayersTouches) {
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->TutorialStep, 201);
 
-    const std::vector<std::string> expected = {"TUTO_1_START|FIRSTBOOT=YES", "TUTO_2_OWL_TOUCH_ARROW",
-                                               "TUTO_3_FROG_TOUCH_ARROW",    "TUTO_4_TOUCH_OWL",
-                                               "TUTO_5_SHOOT_APPLE",         "TUTO_6_FROG_KILLED",
-                                               "TUTO_7_TOUCH_ARROW"};
+    const std::vector<std::string> expected = {
+        "TUTO_1_START|FIRSTBOOT=YES", "TUTO_2_OWL_TOUCH_ARROW", "TUTO_3_FROG_TOUCH_ARROW", "TUTO_4_TOUCH_OWL",
+        "TUTO_5_SHOOT_APPLE",         "TUTO_6_FROG_KILLED",     "TUTO_7_TOUCH_ARROW"};
     EXPECT_EQ(tutoEvents(), expected);
     EXPECT_FALSE(store().getBool("FirstBootDone"));
 }
@@ -156,8 +154,9 @@ TEST_F(GameSceneTutorialTest, SecondAndThirdLevelsEndTheFirstBootOnTheMainMenu) 
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->className(), "MainMenuScene");
 
-    const std::vector<std::string> expected = {"TUTO_7_TOUCH_ARROW", "TUTO_8_SHOOT_APPLE", "TUTO_9_BAT_KILLED",
-                                               "TUTO_10_SHOOT_APPLE", "TUTO_END", "TUTO_12_TOUCH_ARROW"};
+    const std::vector<std::string> expected = {"TUTO_7_TOUCH_ARROW", "TUTO_8_SHOOT_APPLE",
+                                               "TUTO_9_BAT_KILLED",  "TUTO_10_SHOOT_APPLE",
+                                               "TUTO_END",           "TUTO_12_TOUCH_ARROW"};
     EXPECT_EQ(tutoEvents(), expected);
 }
 

@@ -21,7 +21,7 @@
 namespace noctelle {
 
 class LevelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         eng::Director::instance().reset();
         ASSERT_NO_FATAL_FAILURE(sandbox_.open("level", fixtures()));
@@ -54,7 +54,8 @@ protected:
     static GameElement* elementWithImage(GameScene* s, const std::string& image, size_t from = 0) {
         for (size_t i = from; i < s->Elements.size(); ++i) {
             const std::string& img = s->Elements[i]->getGEImg();
-            if (img.size() >= image.size() && img.compare(img.size() - image.size(), image.size(), image) == 0)
+            if (img.size() >= image.size() &&
+                img.compare(img.size() - image.size(), image.size(), image) == 0)
                 return s->Elements[i];
         }
         return nullptr;

@@ -20,8 +20,8 @@ struct Counts {
     int bodies = 0;
 
     bool operator==(const Counts& o) const {
-        return refs == o.refs && textures == o.textures && liveTextures == o.liveTextures && frames == o.frames &&
-               animations == o.animations && bodies == o.bodies;
+        return refs == o.refs && textures == o.textures && liveTextures == o.liveTextures &&
+               frames == o.frames && animations == o.animations && bodies == o.bodies;
     }
 };
 

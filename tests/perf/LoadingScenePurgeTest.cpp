@@ -6,7 +6,7 @@ namespace noctelle {
 namespace {
 
 class LoadingScenePurge : public PerfTest {
-protected:
+  protected:
     // Cache entries that no node of the running scene shows, described for the failure message.
     static std::vector<std::string> unusedEntries() {
         std::vector<eng::Node*> nodes;
@@ -22,7 +22,8 @@ protected:
         eng::SpriteFrameCache& frames = eng::SpriteFrameCache::instance();
         for (const std::string& name : frames.names()) {
             eng::SpriteFrame* f = frames.spriteFrameByName(name);
-            bool used = std::any_of(sprites.begin(), sprites.end(), [f](eng::Sprite* s) { return s->isFrameDisplayed(f); });
+            bool used = std::any_of(sprites.begin(), sprites.end(),
+                                    [f](eng::Sprite* s) { return s->isFrameDisplayed(f); });
             if (!used) unused.push_back("frame " + name);
         }
         eng::TextureCache& textures = eng::TextureCache::instance();

@@ -41,7 +41,7 @@
 namespace noctelle {
 
 class PerfTest : public ::testing::Test {
-protected:
+  protected:
     // A scene id with no screen: the loading scene purges and then stays, so what is left in the
     // caches is what the game keeps between two screens.
     static constexpr int kNoScreen = 99;
@@ -66,7 +66,8 @@ protected:
         WorldTable::sharedWorldTable()->emptyWorldTable();
         if (readWorldsListXML()) {
             WorldTable* t = WorldTable::sharedWorldTable();
-            for (int i = 0; i < t->getWorldsCount(); ++i) readWorldsXML(t->getWorldAtIndex(i)->getWorldXMLName());
+            for (int i = 0; i < t->getWorldsCount(); ++i)
+                readWorldsXML(t->getWorldAtIndex(i)->getWorldXMLName());
         }
         state()->setGameMode(GameModeNormal);
     }
@@ -87,7 +88,8 @@ protected:
 
     // The shipped levels, the one with the most placed elements first.
     static std::vector<std::string> shippedLevels() {
-        const std::string folder = std::string(NOCTELLE_SOURCE_ASSETS) + "/" + kContentGroup + "/XMLDatas/Levels";
+        const std::string folder =
+            std::string(NOCTELLE_SOURCE_ASSETS) + "/" + kContentGroup + "/XMLDatas/Levels";
         std::vector<std::pair<int, std::string>> found;
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d)) {
@@ -100,12 +102,14 @@ protected:
         }
         std::sort(found.begin(), found.end());
         std::vector<std::string> out;
-        for (auto& f : found) out.push_back(f.second);
+        for (auto& f : found)
+            out.push_back(f.second);
         return out;
     }
 
     static void steps(int n) {
-        for (int i = 0; i < n; ++i) eng::Director::instance().step(1.f / 60.f);
+        for (int i = 0; i < n; ++i)
+            eng::Director::instance().step(1.f / 60.f);
     }
     // Leaves the current screen for `to` the way the game does and runs the loading scene's
     // tick: for a real screen it is then on stage, for kNoScreen the loading scene stays.
@@ -144,7 +148,8 @@ protected:
     static void walk(eng::Node* n, std::vector<eng::Node*>& out) {
         if (!n) return;
         out.push_back(n);
-        for (eng::Node* c : n->getChildren()) walk(c, out);
+        for (eng::Node* c : n->getChildren())
+            walk(c, out);
     }
 
     std::string dir;

@@ -41,7 +41,8 @@ TEST_F(HostBridgeTest, EachServiceCallIsOneHostMethodWithItsSignature) {
         std::vector<std::string> args;
     } expected[] = {
         {"flurryLogEvent", "(" + S + ")V", {"LAUNCH_LaunchSESSION"}},
-        {"flurryLogEventWithParameters", "(" + S + S + ")V",
+        {"flurryLogEventWithParameters",
+         "(" + S + S + ")V",
          {"END_LEVEL_M01_01.xml", "LEVEL=World_1_Level_1;STATUS=WIN"}},
         {"callMediaURL", "(" + S + ")V", {AnalyticsInterface::kMediaMeasurementURL}},
         {"showInterstitial", "(" + S + ")V", {""}},
@@ -89,9 +90,15 @@ TEST(HostBridge, StringArgumentCountAcceptsOnlyStringSignatures) {
     struct Case {
         const char* sig;
         int count;
-    } cases[] = {{"()V", 0}, {"(Ljava/lang/String;)V", 1},
+    } cases[] = {{"()V", 0},
+                 {"(Ljava/lang/String;)V", 1},
                  {"(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", 3},
-                 {"(I)V", -1}, {"(Ljava/lang/String;)Z", -1}, {"(Ljava/lang/String;", -1},
-                 {"", -1}, {"V", -1}, {"(Ljava/lang/Str)V", -1}};
-    for (const Case& c : cases) EXPECT_EQ(stringArgumentCount(c.sig), c.count) << c.sig;
+                 {"(I)V", -1},
+                 {"(Ljava/lang/String;)Z", -1},
+                 {"(Ljava/lang/String;", -1},
+                 {"", -1},
+                 {"V", -1},
+                 {"(Ljava/lang/Str)V", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(stringArgumentCount(c.sig), c.count) << c.sig;
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Sprite.h"
+#include "tests/ui/UiTestEnv.h"
 #include "ui/Button.h"
 #include "ui/ButtonItem.h"
-#include "tests/ui/UiTestEnv.h"
 
 namespace noctelle {
 namespace {
@@ -11,10 +11,11 @@ namespace {
 using eng::TouchPhase;
 
 class ButtonItemTest : public UiTest {
-protected:
+  protected:
     // A button that counts its callbacks.
     Button* counted(const std::string& base, int* calls, eng::Vec2 at, bool lockable = false) {
-        return Button::buttonWithImage(base, nullptr, [calls](eng::Ref*) { ++*calls; }, lockable, at);
+        return Button::buttonWithImage(
+            base, nullptr, [calls](eng::Ref*) { ++*calls; }, lockable, at);
     }
     static std::string shown(ButtonItem* item) {
         for (eng::Node* n : {item->getNormalImage(), item->getSelectedImage(), item->getDisabledImage()})
@@ -30,7 +31,7 @@ TEST_F(ButtonItemTest, ResolvesItsThreePictures) {
     struct Case {
         const char* base;
         bool lockable;
-        const char *normal, *pressed, *locked;  // "" = no picture of its own
+        const char *normal, *pressed, *locked; // "" = no picture of its own
     } cases[] = {
         {"GFX/Common/bt_a", true, "bt_a_up.png", "bt_a_dw.png", "bt_a_lk.png"},
         {"GFX/Common/bt_a", false, "bt_a_up.png", "bt_a_dw.png", ""},
@@ -127,8 +128,9 @@ TEST_F(ButtonItemTest, SlidingOffReleasesTheLockWithoutCallback) {
 
 TEST_F(ButtonItemTest, ActivateOnTouchShowsOnPressAndHidesOnRelease) {
     std::vector<std::string> log;
-    Button* hint = Button::buttonWithImage(
-        "GFX/Common/bt_a", nullptr, [&log](eng::Ref* s) { log.push_back(s ? "press" : "null"); }, false, {300, 300});
+    Button* hint = Button::buttonWithImage("GFX/Common/bt_a", nullptr,
+                                           [&log](eng::Ref* s) { log.push_back(s ? "press" : "null"); },
+                                           false, {300, 300});
     ButtonItem* item = hint->getButtonItem();
     item->setActivateOnTouch(true);
     item->setEnableEndSelector(true);
@@ -166,8 +168,10 @@ TEST_F(ButtonItemTest, DisabledOrHiddenButtonNeverClicks) {
     stage({b});
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "disabled" : "hidden");
-        if (round == 0) b->setIsEnabled(false);
-        else b->setIsVisible(false);
+        if (round == 0)
+            b->setIsEnabled(false);
+        else
+            b->setIsVisible(false);
         EXPECT_FALSE(b->getButtonItem()->isEnabled());
         EXPECT_TRUE(endsWith(shown(b->getButtonItem()), "bt_a_lk.png"));
         touch(TouchPhase::Began, 1, 300, 300);

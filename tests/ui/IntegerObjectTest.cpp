@@ -37,7 +37,7 @@ TEST(IntegerObject, FactoriesFillAllThreeFields) {
         Expect out;
     } floats[] = {
         {2.7f, {2, 2.7f, 2}},
-        {-2.7f, {-2, -2.7f, -2}},  // toward zero
+        {-2.7f, {-2, -2.7f, -2}}, // toward zero
         {5e9f, {INT32_MAX, 5e9f, 5000000000LL}},
         // Out of every range: the nearest limit rather than an undefined conversion.
         {1e30f, {INT32_MAX, 1e30f, INT64_MAX}},
@@ -56,7 +56,7 @@ TEST(IntegerObject, FactoriesFillAllThreeFields) {
         int64_t in;
         Expect out;
     } longs[] = {
-        {(int64_t(1) << 32) + 5, {5, 4294967301.f, (int64_t(1) << 32) + 5}},  // low 32 bits
+        {(int64_t(1) << 32) + 5, {5, 4294967301.f, (int64_t(1) << 32) + 5}}, // low 32 bits
         {int64_t(1) << 31, {INT32_MIN, 2147483648.f, int64_t(1) << 31}},
         {-3, {-3, -3.f, -3}},
     };

@@ -2,17 +2,21 @@
 
 #include <cmath>
 
-#include "ui/JumpButton.h"
 #include "tests/ui/UiTestEnv.h"
+#include "ui/JumpButton.h"
 
 namespace noctelle {
 namespace {
 
 class JumpButtonTest : public UiTest {
-protected:
+  protected:
     JumpButton* made(int* calls = nullptr) {
         return JumpButton::jumpButtonWithName(
-            "Tap to go on", nullptr, [calls](eng::Ref*) { if (calls) ++*calls; }, eng::Vec2(568, 200));
+            "Tap to go on", nullptr,
+            [calls](eng::Ref*) {
+                if (calls) ++*calls;
+            },
+            eng::Vec2(568, 200));
     }
     static eng::Vec2 pixel(JumpButton* b) { return b->getActionPixel()->getPosition(); }
 };
@@ -20,7 +24,7 @@ protected:
 TEST_F(JumpButtonTest, BuildsLabelAndHitAreaOnTheHoppingPixel) {
     struct Case {
         int deviceType;
-        int border;  // what setTouchBorder(10) stores
+        int border; // what setTouchBorder(10) stores
     } cases[] = {{1, 60}, {2, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.deviceType);
@@ -55,8 +59,8 @@ TEST_F(JumpButtonTest, BuildsLabelAndHitAreaOnTheHoppingPixel) {
 // Each hop moves 8 units sideways and rises or dips 8 at its middle; the four hop orders differ.
 TEST_F(JumpButtonTest, HopsInTheOrderOfItsDirection) {
     struct Hop {
-        float endX;  // at the end of the hop, from rest
-        float midY;  // at its middle
+        float endX; // at the end of the hop, from rest
+        float midY; // at its middle
     };
     // Hops A (-8, dip), B (+8, rise), C (+8, dip), D (-8, rise) in the orders 1 A B C D,
     // 2 B A D C, 3 D C B A, 4 C D A B, written as the positions they pass.
@@ -74,7 +78,7 @@ TEST_F(JumpButtonTest, HopsInTheOrderOfItsDirection) {
         JumpButton* b = made();
         stage({b});
         b->setMoveDirection(c.direction);
-        b->setDelay(0.1f);  // 6 frames a hop
+        b->setDelay(0.1f); // 6 frames a hop
         b->start();
         float x = 0;
         for (int round = 0; round < 2; ++round) {

@@ -11,7 +11,7 @@ namespace noctelle {
 namespace {
 
 class LevelSelectorSceneTest : public MenusTest {
-protected:
+  protected:
     // The selector of a fixture world (1 = W7, 2 = W10, 3 = W3), entered from scene `from`.
     LevelSelectorScene* open(int worldId, int from = 4) {
         static const char* const files[] = {"", "W7.xml", "W10.xml", "W3.xml"};
@@ -53,7 +53,8 @@ TEST_F(LevelSelectorSceneTest, ASevenLevelWorldHasTwoPagesAndTwoDots) {
     ASSERT_EQ(ls->getPagesCount(), 2);
     for (int p = 0; p < 2; ++p) {
         int icons = 0;
-        for (eng::Node* n : ls->getPage(p)->getChildren()) icons += dynamic_cast<ThreeStatusSprite*>(n) != nullptr;
+        for (eng::Node* n : ls->getPage(p)->getChildren())
+            icons += dynamic_cast<ThreeStatusSprite*>(n) != nullptr;
         EXPECT_EQ(icons, p == 0 ? 5 : 2);
         EXPECT_EQ(ls->getPage(p)->getPosition(), eng::Vec2(1136.f * p, 0));
     }
@@ -94,7 +95,8 @@ TEST_F(LevelSelectorSceneTest, AvailableLevelsShowTheirNumberStarsAndPointsAndLo
     std::vector<float> digitsX;
     for (eng::Node* n : ls->getPage(1)->getChildren())
         if (auto* s = dynamic_cast<eng::Sprite*>(n))
-            if (s->imageName().rfind("ct_", 0) == 0 && n->getPositionY() == 260) digitsX.push_back(n->getPositionX());
+            if (s->imageName().rfind("ct_", 0) == 0 && n->getPositionY() == 260)
+                digitsX.push_back(n->getPositionX());
     const float x = 4 * 227.2f + 114.6667f;
     EXPECT_EQ(digitsX, (std::vector<float>{x + 24, x - 24}));
     EXPECT_EQ(ls->getHighestAvailableLevel(), 9);
@@ -106,12 +108,13 @@ TEST_F(LevelSelectorSceneTest, EntersOnThePageOfTheHighestAvailableLevelOrOfTheL
         const char* lastLevel;
         int page, selected;
     } cases[] = {
-        {4, "B02.xml", 1, 6},  // from the world selector: where the player goes on
-        {3, "B02.xml", 0, 1},  // back from a level: that level's page
+        {4, "B02.xml", 1, 6}, // from the world selector: where the player goes on
+        {3, "B02.xml", 0, 1}, // back from a level: that level's page
         {3, "B08.xml", 1, 7},
         {5, "Other.xml", 0, -1},
     };
-    for (int i = 1; i <= 7; ++i) level("B0" + std::to_string(i) + ".xml", LevelStatusWon, 1);
+    for (int i = 1; i <= 7; ++i)
+        level("B0" + std::to_string(i) + ".xml", LevelStatusWon, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from);
         state()->setLevelXML(c.lastLevel);
@@ -130,7 +133,7 @@ TEST_F(LevelSelectorSceneTest, TouchesShowTheLockHintWhilePressedAndOnlyATapStar
     LevelSelectorScene* ls = open(1);
     eng::Label* help = ls->getHelpLabel();
 
-    down(iconX(2), 210);  // locked
+    down(iconX(2), 210); // locked
     EXPECT_TRUE(help->isVisible());
     EXPECT_EQ(help->getString(), "Locked");
     up(iconX(2), 210);
@@ -153,7 +156,7 @@ TEST_F(LevelSelectorSceneTest, TouchesShowTheLockHintWhilePressedAndOnlyATapStar
     ls->moveToPage(1, 0.f);
     ls->moveToPage(0, 0.f);
     sound->clear();
-    tap(iconX(1) + 7, 215);  // a finger that wobbles less than 8 units still taps
+    tap(iconX(1) + 7, 215); // a finger that wobbles less than 8 units still taps
     EXPECT_EQ(state()->getLevelXML(), "A02.xml");
     EXPECT_EQ(state()->getLevelPage(), 0);
     EXPECT_EQ(state()->getPreviousSceneId(), 2);
@@ -190,14 +193,13 @@ TEST_F(LevelSelectorSceneTest, SwipesOfMoreThanAHundredUnitsTurnThePageUnlessAtA
 }
 
 TEST_F(LevelSelectorSceneTest, MedalsWonSinceTheLastVisitComeInOnce) {
-    for (const char* l : {"C01.xml", "C02.xml", "C03.xml"}) level(l, LevelStatusWon, 3);
+    for (const char* l : {"C01.xml", "C02.xml", "C03.xml"})
+        level(l, LevelStatusWon, 3);
     struct Case {
         int lastShown;
         std::vector<double> cupTimes;
     } cases[] = {
-        {0, {0.65, 0.95, 1.25}},
-        {1, {0.65, 0.95}},
-        {3, {}},  // and again for a second visit after the first
+        {0, {0.65, 0.95, 1.25}}, {1, {0.65, 0.95}}, {3, {}}, // and again for a second visit after the first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastShown);
@@ -207,9 +209,11 @@ TEST_F(LevelSelectorSceneTest, MedalsWonSinceTheLastVisitComeInOnce) {
         EXPECT_EQ(store().getInt("lastCupForWorld_W3.xml"), 3) << "stored as soon as the screen is built";
         std::vector<eng::Sprite*> medals;
         for (int m = 1; m <= 3; ++m)
-            for (eng::Sprite* s : spritesOf(ls, "GFX/Levels/ct_medal_" + std::to_string(m) + ".png")) medals.push_back(s);
+            for (eng::Sprite* s : spritesOf(ls, "GFX/Levels/ct_medal_" + std::to_string(m) + ".png"))
+                medals.push_back(s);
         ASSERT_EQ(medals.size(), 3u);
-        for (int j = 0; j < 3; ++j) EXPECT_EQ(medals[j]->isVisible(), j < c.lastShown) << j;
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(medals[j]->isVisible(), j < c.lastShown) << j;
         std::vector<double> cups;
         for (int f = 2; f <= 90; ++f) {
             const int before = count("playEffect", LevelSelectorScene::kCupSound);
@@ -217,7 +221,8 @@ TEST_F(LevelSelectorSceneTest, MedalsWonSinceTheLastVisitComeInOnce) {
             if (count("playEffect", LevelSelectorScene::kCupSound) > before) cups.push_back(f / 60.0);
         }
         ASSERT_EQ(cups.size(), c.cupTimes.size());
-        for (size_t i = 0; i < cups.size(); ++i) EXPECT_NEAR(cups[i], c.cupTimes[i], 0.5 / 60);
+        for (size_t i = 0; i < cups.size(); ++i)
+            EXPECT_NEAR(cups[i], c.cupTimes[i], 0.5 / 60);
         for (eng::Sprite* m : medals) {
             EXPECT_TRUE(m->isVisible());
             EXPECT_EQ(m->getOpacity(), 255);
@@ -246,8 +251,9 @@ TEST_F(LevelSelectorSceneTest, MedalHintsShowWhilePressed) {
 }
 
 TEST_F(LevelSelectorSceneTest, SparklesPlayOnEachWonMedalEveryFourToSevenSeconds) {
-    for (const char* l : {"C01.xml", "C02.xml", "C03.xml"}) level(l, LevelStatusWon, 2);
-    store().setInt("lastCupForWorld_W3.xml", 2);  // shown before: the loop starts after 0.4 s
+    for (const char* l : {"C01.xml", "C02.xml", "C03.xml"})
+        level(l, LevelStatusWon, 2);
+    store().setInt("lastCupForWorld_W3.xml", 2); // shown before: the loop starts after 0.4 s
     LevelSelectorScene* ls = open(3);
     ASSERT_NE(ls->getMedalSparkle(0), nullptr);
     ASSERT_NE(ls->getMedalSparkle(1), nullptr);

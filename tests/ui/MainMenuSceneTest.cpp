@@ -14,7 +14,7 @@ namespace noctelle {
 namespace {
 
 class MainMenuSceneTest : public MenusTest {
-protected:
+  protected:
     MainMenuScene* open() { return show<MainMenuScene>(MainMenuScene::scene()); }
     // When each play of the effect happened, in seconds of the menu's life (its first frame on
     // stage, run by open(), is its first 1/60 s), over the next `total` frames.
@@ -29,7 +29,8 @@ protected:
     }
     static void expectTimes(const std::vector<double>& got, const std::vector<double>& want) {
         ASSERT_EQ(got.size(), want.size());
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 0.5 / 60) << i;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], want[i], 0.5 / 60) << i;
     }
 };
 
@@ -100,7 +101,8 @@ TEST_F(MainMenuSceneTest, BackKeyTwiceComesBackToTheMenuAndTheExitScreenBlocksTh
     EXPECT_EQ(menu->getExitScreen()->getPosition(), eng::Vec2(568, 320));
     EXPECT_EQ(menu->getContentRoot()->getPosition(), eng::Vec2(-4000, -4000));
     // The menu's own buttons do nothing meanwhile, whoever calls them.
-    for (auto callback : {&MainMenuScene::startNormalMode, &MainMenuScene::startTuto, &MainMenuScene::changeScene}) {
+    for (auto callback :
+         {&MainMenuScene::startNormalMode, &MainMenuScene::startTuto, &MainMenuScene::changeScene}) {
         ButtonItem* item = ButtonItem::buttonItemWithImage("GFX/Common/bt_back", nullptr, nullptr, false);
         item->setIntParam(13);
         (menu->*callback)(item);
@@ -114,7 +116,7 @@ TEST_F(MainMenuSceneTest, BackKeyTwiceComesBackToTheMenuAndTheExitScreenBlocksTh
     EXPECT_FALSE(menu->isExitShown());
     EXPECT_EQ(menu->getExitScreen()->getPosition(), eng::Vec2(-4000, -4000));
     EXPECT_EQ(menu->getContentRoot()->getPosition(), eng::Vec2(0, 0));
-    tap(460, 155);  // play
+    tap(460, 155); // play
     EXPECT_EQ(state->getNextSceneId(), 4);
 }
 

@@ -8,7 +8,7 @@ namespace noctelle {
 namespace {
 
 class OptionsSceneTest : public MenusTest {
-protected:
+  protected:
     OptionsScene* open() { return show<OptionsScene>(OptionsScene::scene()); }
     static float top(OptionsScene* o) { return o->getCreditPicture(0)->getPositionY(); }
     // Each element's top lies on the bottom of the one before it, picture k then text k.
@@ -65,9 +65,11 @@ TEST_F(OptionsSceneTest, TheFingerDragsTheColumnDownToTheBottomEdgeAndBackUp) {
     OptionsScene* o = open();
     const float start = top(o);
     down(568, 600);
-    for (float y = 590; y >= 500; y -= 10) move(568, y);
+    for (float y = 590; y >= 500; y -= 10)
+        move(568, y);
     EXPECT_NEAR(top(o), start - 100, 0.01);
-    for (float y = 480; y >= -300; y -= 20) move(568, y);
+    for (float y = 480; y >= -300; y -= 20)
+        move(568, y);
     // The column stops with its top on the bottom edge...
     EXPECT_NEAR(top(o), 0, 0.01);
     // ...and follows the finger back up at once, not only once the scroll has brought it back.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "ui/ThreeStatusSprite.h"
 #include "tests/ui/UiTestEnv.h"
+#include "ui/ThreeStatusSprite.h"
 
 namespace noctelle {
 namespace {

@@ -20,21 +20,23 @@
 namespace noctelle {
 
 class UiTest : public CoreTest {
-protected:
+  protected:
     void SetUp() override {
         CoreTest::SetUp();
         eng::Director::instance().reset();
         root = dir + "/res";
         std::string cmd = "cp -r '" + std::string(NOCTELLE_FIXTURES) + "/ui' '" + root + "' && cp '" +
-                          NOCTELLE_SOURCE_ASSETS + "/BradBunR.ttf' '" + root + "/'" + " && mkdir -p '" + root +
-                          "/GFX/Common' '" + root + "/GFX/SP2' '" + root + "/GFX/Levels'";
+                          NOCTELLE_SOURCE_ASSETS + "/BradBunR.ttf' '" + root + "/'" + " && mkdir -p '" +
+                          root + "/GFX/Common' '" + root + "/GFX/SP2' '" + root + "/GFX/Levels'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         // Three-look button, single-picture button, the two 1-pixel pictures, a level icon.
-        for (const char* look : {"_up", "_dw", "_lk"}) picture(std::string("GFX/Common/bt_a") + look + ".png", 40, 20);
+        for (const char* look : {"_up", "_dw", "_lk"})
+            picture(std::string("GFX/Common/bt_a") + look + ".png", 40, 20);
         picture("GFX/Common/bt_single.png", 30, 30);
         picture("GFX/Common/ct_pixel_blank.png", 1, 1);
         picture("GFX/Common/white_pixel.png", 1, 1);
-        for (const char* look : {"_up", "_dw", "_lk"}) picture(std::string("GFX/Levels/icon") + look + ".png", 64, 64);
+        for (const char* look : {"_up", "_dw", "_lk"})
+            picture(std::string("GFX/Levels/icon") + look + ".png", 64, 64);
         eng::FileUtils::instance().setResourceRoot(root);
     }
     void TearDown() override {
@@ -50,13 +52,15 @@ protected:
     // The splash pictures of the boot scene.
     void splashPictures() {
         picture("Default-568h@2x.png", 64, 114);
-        for (const char* p : {"GFX/SP2/SP2.png", "GFX/SP2/SP3.png", "GFX/SP2/SP3_title_en.png"}) picture(p, 114, 64);
+        for (const char* p : {"GFX/SP2/SP2.png", "GFX/SP2/SP3.png", "GFX/SP2/SP3_title_en.png"})
+            picture(p, 114, 64);
     }
     static void frames(int n) { enginetest::steps(n); }
     // A scene on stage holding the given nodes (one step).
     static eng::Scene* stage(std::initializer_list<eng::Node*> nodes) {
         eng::Scene* s = eng::Scene::create();
-        for (eng::Node* n : nodes) s->addChild(n);
+        for (eng::Node* n : nodes)
+            s->addChild(n);
         eng::Director::instance().runWithScene(s);
         frames(1);
         return s;

@@ -10,10 +10,11 @@ namespace noctelle {
 namespace {
 
 class WorldSelectorSceneTest : public MenusTest {
-protected:
+  protected:
     WorldSelectorScene* open() { return show<WorldSelectorScene>(WorldSelectorScene::scene()); }
     static void stars(const std::vector<std::string>& levels, const std::vector<int>& counts) {
-        for (size_t i = 0; i < counts.size(); ++i) store().setInt(levels[i] + "_levelStarsCount", counts[i]);
+        for (size_t i = 0; i < counts.size(); ++i)
+            store().setInt(levels[i] + "_levelStarsCount", counts[i]);
     }
     static bool has(const std::vector<std::string>& list, const std::string& s) {
         return std::find(list.begin(), list.end(), s) != list.end();
@@ -21,9 +22,9 @@ protected:
 };
 
 TEST_F(WorldSelectorSceneTest, EachWorldPageShowsItsTitlePointsStarsAndMedal) {
-    stars(levels("A", 7), {1, 2, 3, 1, 1, 2, 3});  // bronze
-    stars(levels("B", 10), {3, 2, 2});             // 7 stars, no medal: B04 has none
-    stars(levels("C", 3), {3, 3, 3});              // gold
+    stars(levels("A", 7), {1, 2, 3, 1, 1, 2, 3}); // bronze
+    stars(levels("B", 10), {3, 2, 2});            // 7 stars, no medal: B04 has none
+    stars(levels("C", 3), {3, 3, 3});             // gold
     store().setInt("B01.xml_levelPointsCount", 1200);
     store().setInt("B02.xml_levelPointsCount", 34);
     WorldSelectorScene* ws = open();
@@ -54,11 +55,14 @@ TEST_F(WorldSelectorSceneTest, EachWorldPageShowsItsTitlePointsStarsAndMedal) {
             }
         }
         EXPECT_EQ(medals, c.medal ? 1 : 0);
-        EXPECT_EQ(spritesOf(ws->getWorldOverlay(i), "GFX/Worlds/ct_world_0" + std::to_string(i + 1) + ".png").size(), 1u);
+        EXPECT_EQ(spritesOf(ws->getWorldOverlay(i), "GFX/Worlds/ct_world_0" + std::to_string(i + 1) + ".png")
+                      .size(),
+                  1u);
     }
     // Three dots 80 apart around the middle; the first page is marked.
     std::vector<float> dots;
-    for (eng::Sprite* s : spritesOf(ws, "GFX/Levels/pagination_unselect.png")) dots.push_back(s->getPositionX());
+    for (eng::Sprite* s : spritesOf(ws, "GFX/Levels/pagination_unselect.png"))
+        dots.push_back(s->getPositionX());
     EXPECT_EQ(dots, (std::vector<float>{488, 568, 648}));
     EXPECT_EQ(ws->getSelectedDot()->getPosition(), eng::Vec2(488, 26));
     EXPECT_EQ(count("playBackgroundMusic", WorldSelectorScene::kMusic), 1);
@@ -70,8 +74,8 @@ TEST_F(WorldSelectorSceneTest, SwipesOfMoreThanAHundredUnitsTurnThePageWithinThe
         float x1, x2;
         int to;
     } cases[] = {
-        {0, 600, 750, 0}, {2, 700, 550, 2},  // past the first and the last page: back in place
-        {0, 700, 600, 0}, {0, 700, 599, 1},  // exactly 100 is not enough, 101 is
+        {0, 600, 750, 0}, {2, 700, 550, 2}, // past the first and the last page: back in place
+        {0, 700, 600, 0}, {0, 700, 599, 1}, // exactly 100 is not enough, 101 is
         {1, 500, 600, 1}, {1, 500, 601, 0}, {1, 600, 590, 1},
     };
     WorldSelectorScene* ws = open();
@@ -108,10 +112,10 @@ TEST_F(WorldSelectorSceneTest, OnlyATapOnTheShownWorldOpensIt) {
         tap(outside.x, outside.y);
         EXPECT_EQ(state->getNextSceneId(), 1) << outside.x << "," << outside.y;
     }
-    drag(560, 600, 300);  // ends over the frame
+    drag(560, 600, 300); // ends over the frame
     frames(20);
     EXPECT_EQ(state->getNextSceneId(), 1);
-    drag(800, 600, 300);  // a swipe, and a tap while the page still moves
+    drag(800, 600, 300); // a swipe, and a tap while the page still moves
     tap(568, 300);
     EXPECT_EQ(state->getNextSceneId(), 1);
     frames(20);
