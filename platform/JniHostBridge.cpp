@@ -1,5 +1,7 @@
 #include "platform/JniHostBridge.h"
 
+#include "engine/Utf8.h"
+
 #ifdef NOCTELLE_HAS_JNI
 
 namespace noctelle {
@@ -13,30 +15,9 @@ std::u16string toUtf16(const std::string& s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = 0;
         unsigned int cp = 0;
-        if (c < 0x80) {
-            n = 1;
-            cp = c;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            n = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 4;
-            cp = c & 0x07;
-        }
-        bool ok = n > 0 && i + n <= s.size();
-        for (size_t k = 1; ok && k < n; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (ok && ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
+        size_t n = eng::utf8Sequence(s, i, cp);
+        bool ok = n > 0;
         if (!ok) {
             out.push_back(static_cast<char16_t>(c));
             ++i;
