@@ -6,11 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzLevelPlay.h"
 #include "FuzzSupport.h"
 #include "content/ContentPaths.h"
-#include "engine/Scene.h"
-#include "game/GameElement.h"
-#include "game/GameScene.h"
 
 using namespace noctelle;
 
@@ -30,11 +28,6 @@ const char kLevel[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Level>
 )";
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i)
-        eng::Director::instance().step(1.f / 60.f);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,31 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     world.write(elementFilePath("fuzz.xml"), data, size);
 
-    Singleton* state = Singleton::getInstance();
-    state->setGameMode(GameModeNormal);
-    state->setLevelXML("element.xml");
-    {
-        eng::Ptr<GameScene> level(GameScene::create());
-        if (level) {
-            eng::Scene* scene = eng::Scene::create();
-            scene->addChild(level.get());
-            eng::Director::instance().runWithScene(scene);
-            frames(5);
-            int apple = level->ProjectileIndex;
-            if (apple >= 0 && size_t(apple) < level->Elements.size() && level->ProjectileReady) {
-                GameElement* a = level->Elements[size_t(apple)].get();
-                if (b2Body* body = a->getBody()) {
-                    body->SetType(b2_dynamicBody);
-                    body->SetLinearVelocity(b2Vec2(9.f, 1.f));
-                    a->setGEHasBeenShot(true);
-                    level->ShotsUsed += 1;
-                    level->ProjectileReady = false;
-                    level->TimerRunning = true;
-                }
-            }
-            frames(90);
-        }
-    }
+    fuzz::playLevel("element.xml", b2Vec2(9.f, 1.f), [](GameScene&) { fuzz::frames(90); });
     fuzz::FuzzWorld::resetGame();
     return 0;
 }

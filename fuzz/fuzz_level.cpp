@@ -6,23 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "FuzzLevelPlay.h"
 #include "FuzzSupport.h"
 #include "content/ContentPaths.h"
 #include "core/EditorLevelSource.h"
-#include "engine/Scene.h"
-#include "game/GameElement.h"
-#include "game/GameScene.h"
 
 using namespace noctelle;
-
-namespace {
-
-void frames(int n) {
-    for (int i = 0; i < n; ++i)
-        eng::Director::instance().step(1.f / 60.f);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::FuzzWorld world("game/sim");
@@ -32,35 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     world.write(downloadedLevelPath("fuzz.xml"), data, size);
     EditorLevelSource::levelVersion(downloadedLevelPath("fuzz.xml"));
 
-    Singleton* state = Singleton::getInstance();
-    state->setGameMode(GameModeNormal);
-    state->setLevelXML("fuzz.xml");
-    {
-        eng::Ptr<GameScene> level(GameScene::create());
-        if (level) {
-            eng::Scene* scene = eng::Scene::create();
-            scene->addChild(level.get());
-            eng::Director::instance().runWithScene(scene);
-            frames(5);
-            int apple = level->ProjectileIndex;
-            if (apple >= 0 && size_t(apple) < level->Elements.size() && level->ProjectileReady) {
-                GameElement* a = level->Elements[size_t(apple)].get();
-                if (b2Body* body = a->getBody()) {
-                    body->SetType(b2_dynamicBody);
-                    body->SetLinearVelocity(b2Vec2(6.f + float(size % 7), 3.f + float(size % 5)));
-                    a->setGEHasBeenShot(true);
-                    level->ShotsUsed += 1;
-                    level->ProjectileReady = false;
-                    level->TimerRunning = true;
-                }
-            }
-            frames(100);
-            eng::Director::instance().queueBackKey();
-            frames(10);
-            eng::Director::instance().queueBackKey();
-            frames(10);
-        }
-    }
+    fuzz::playLevel("fuzz.xml", b2Vec2(6.f + float(size % 7), 3.f + float(size % 5)), [](GameScene&) {
+        fuzz::frames(100);
+        eng::Director::instance().queueBackKey();
+        fuzz::frames(10);
+        eng::Director::instance().queueBackKey();
+        fuzz::frames(10);
+    });
     fuzz::FuzzWorld::resetGame();
     return 0;
 }

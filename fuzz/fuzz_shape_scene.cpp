@@ -3,15 +3,14 @@
 // an apple is thrown through them and the level plays on for two seconds. What a bad outline,
 // mass or material does to a level's world (a Box2D abort, bodies gone NaN, a level that never
 // ends) shows here.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "FuzzLevelPlay.h"
 #include "FuzzSupport.h"
 #include "content/ContentPaths.h"
-#include "engine/Scene.h"
-#include "game/GameElement.h"
-#include "game/GameScene.h"
 
 using namespace noctelle;
 
@@ -41,11 +40,6 @@ const char kFixed[] =
     "<Elem><Image>fuzz.png</Image><Type>3</Type><Fixed>1</Fixed><UseHitPoints>1</UseHitPoints></Elem>";
 const char kCrate[] = "<Elem><Image>fuzz.png</Image><Type>0</Type><Fixed>0</Fixed></Elem>";
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i)
-        eng::Director::instance().step(1.f / 60.f);
-}
-
 void put(const fuzz::FuzzWorld& world, const std::string& name, const char* text) {
     world.write(name, reinterpret_cast<const uint8_t*>(text), std::char_traits<char>::length(text));
 }
@@ -66,35 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     world.write(shapeFilePath("fuzz"), data, size);
 
-    Singleton* state = Singleton::getInstance();
-    state->setGameMode(GameModeNormal);
-    state->setLevelXML("shape.xml");
-    {
-        eng::Ptr<GameScene> level(GameScene::create());
-        if (level) {
-            eng::Scene* scene = eng::Scene::create();
-            scene->addChild(level.get());
-            eng::Director::instance().runWithScene(scene);
-            frames(5);
-            int apple = level->ProjectileIndex;
-            if (apple >= 0 && size_t(apple) < level->Elements.size() && level->ProjectileReady) {
-                GameElement* a = level->Elements[size_t(apple)].get();
-                if (b2Body* body = a->getBody()) {
-                    body->SetType(b2_dynamicBody);
-                    body->SetLinearVelocity(b2Vec2(7.f, 2.f));
-                    a->setGEHasBeenShot(true);
-                    level->ShotsUsed += 1;
-                    level->ProjectileReady = false;
-                    level->TimerRunning = true;
-                }
-            }
-            frames(120);
-            // The world stays finite whatever the file said.
-            for (b2Body* b = level->PhysicsWorld ? level->PhysicsWorld->GetBodyList() : nullptr; b;
-                 b = b->GetNext())
-                if (!std::isfinite(b->GetPosition().x) || !std::isfinite(b->GetPosition().y)) std::abort();
-        }
-    }
+    fuzz::playLevel("shape.xml", b2Vec2(7.f, 2.f), [](GameScene& level) {
+        fuzz::frames(120);
+        // The world stays finite whatever the file said.
+        for (b2Body* b = level.PhysicsWorld ? level.PhysicsWorld->GetBodyList() : nullptr; b;
+             b = b->GetNext())
+            if (!std::isfinite(b->GetPosition().x) || !std::isfinite(b->GetPosition().y)) std::abort();
+    });
     fuzz::FuzzWorld::resetGame();
     return 0;
 }
