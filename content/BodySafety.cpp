@@ -10,7 +10,7 @@ namespace noctelle {
 
 namespace {
 
-// Below these a body is a speck that any contact would spin or fling without bound.
+// Below these a body is a mote that any contact would spin or fling without bound.
 constexpr double kMinMass = 1e-6;     // kg
 constexpr double kMinInertia = 1e-12; // kg m^2, about the centre of mass
 // The inertia about the centre of mass must keep this share of the inertia about the body's

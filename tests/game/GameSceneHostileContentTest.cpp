@@ -53,9 +53,9 @@ TEST_F(GameSceneHostileContent, EachLevelLoadsPlaysAndEndsWithEveryBodyFinite) {
         int kept;            // how many of it are in the level once set up
         b2Vec2 throwAt;      // m/s
     } cases[] = {
-        // A speck of a circle far from its body's origin, a square 1234567 px away from it:
+        // A mote of a circle far from its body's origin, a square 1234567 px away from it:
         // their inertia cannot stay positive, they are left out.
-        {"hostile_speck.xml", "speck", 0, {3.f, 0.f}},
+        {"hostile_mote.xml", "mote", 0, {3.f, 0.f}},
         {"hostile_far.xml", "far", 0, {3.f, 0.f}},
         // Negative friction, a density of 1e38, a restitution of 5: brought into range.
         {"hostile_wild.xml", "wild", 1, {3.f, -1.f}},

@@ -153,7 +153,7 @@ TEST(LabCheck, ReportsWhatTheGameMustMakeSafeOrLeaveOut) {
                         "<Elem><ElemXML>elem_grenouille.xml</ElemXML><PosX>1e30</PosX><PosY>100</PosY></Elem>"
                         "<Elem><ElemXML>elem_warp_entree.xml</ElemXML><PosX>500</PosX><PosY>300</PosY>"
                         "<ElemIndex>5</ElemIndex><Output>5</Output></Elem>"
-                        "<Elem><ElemXML>elem_z_speck.xml</ElemXML><PosX>600</PosX><PosY>300</PosY></Elem>"
+                        "<Elem><ElemXML>elem_z_mote.xml</ElemXML><PosX>600</PosX><PosY>300</PosY></Elem>"
                         "<Elem><ElemXML>elem_z_wild.xml</ElemXML><PosX>700</PosX><PosY>300</PosY></Elem>"
                         "<Elem><ElemXML>elem_z_thrower.xml</ElemXML><PosX>800</PosX><PosY>300</PosY></Elem>";
     for (int i = 0; i < 12; ++i)
@@ -162,16 +162,16 @@ TEST(LabCheck, ReportsWhatTheGameMustMakeSafeOrLeaveOut) {
          "<Level><Name>Z8</Name><Version>1</Version><Width>1024</Width><Height>640</Height>"
          "<Background>bg_M01_01.png</Background><ReferenceTime>60</ReferenceTime><ElemList>" +
              elems + "</ElemList></Level>");
-    spit(group / "XMLDatas/Elements/elem_z_speck.xml",
-         "<Elem><Image>speck.png</Image><Type>0</Type><Fixed>0</Fixed></Elem>");
+    spit(group / "XMLDatas/Elements/elem_z_mote.xml",
+         "<Elem><Image>mote.png</Image><Type>0</Type><Fixed>0</Fixed></Elem>");
     spit(group / "XMLDatas/Elements/elem_z_wild.xml",
          "<Elem><Image>wild.png</Image><Type>0</Type><Fixed>0</Fixed></Elem>");
     spit(group / "XMLDatas/Elements/elem_z_thrower.xml",
-         "<Elem><Image>speck.png</Image><Type>6</Type><Fixed>1</Fixed><AccessoryDatas><Power>3e38</Power>"
+         "<Elem><Image>mote.png</Image><Type>6</Type><Fixed>1</Fixed><AccessoryDatas><Power>3e38</Power>"
          "<ThrowDelay>1e9</ThrowDelay></AccessoryDatas></Elem>");
-    fs::copy(sim / "speck.plist", group / "GFX/Elements/speck.plist");
+    fs::copy(sim / "mote.plist", group / "GFX/Elements/mote.plist");
     fs::copy(sim / "wild.plist", group / "GFX/Elements/wild.plist");
-    fs::copy(group / "GFX/Elements/chenille.png", group / "GFX/Elements/speck.png");
+    fs::copy(group / "GFX/Elements/chenille.png", group / "GFX/Elements/mote.png");
     fs::copy(group / "GFX/Elements/chenille.png", group / "GFX/Elements/wild.png");
 
     const CheckRun r = check("--assets '" + root.string() + "'");
@@ -183,7 +183,7 @@ TEST(LabCheck, ReportsWhatTheGameMustMakeSafeOrLeaveOut) {
         level + "elem_grenouille.xml placed beyond the world's bounds: the game leaves it out",
         level + "warp elem_warp_entree.xml sends apples into itself",
         level + "10 or more moving elements placed at (400, 400)",
-        shapes + "speck.plist: body \"speck\" cannot be built: mass",
+        shapes + "mote.plist: body \"mote\" cannot be built: mass",
         shapes + "wild.plist: body \"wild\": material out of range (friction -1 made 0, restitution 5 made "
                  "1, density "
                  "1e+38 made 1000 by the game)",
