@@ -3,6 +3,7 @@
 // the shipped level to measure, the generated stress level, and a level put on stage and
 // played with real touches. Used by the benchmark programs of bench/ only.
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@ namespace noctelle {
 class GameScene;
 
 namespace bench {
+
+// Seconds of the steady clock since `t0`.
+inline double secondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
 
 // Sets the process up once (idempotent): assets, scratch folder, settings store, language,
 // seed, the world catalogue. False when the shipped assets cannot be found.

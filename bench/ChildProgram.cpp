@@ -1,5 +1,7 @@
 #include "ChildProgram.h"
 
+#include "BenchEnv.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,10 +22,6 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 } // namespace
 

@@ -29,10 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
 // One cold open of `level`; its seconds, and the pictures in the texture cache once it is on
 // stage. -1 when the level did not come on stage.
 double openCold(const std::string& level, std::vector<std::string>* pictures) {
@@ -42,11 +38,11 @@ double openCold(const std::string& level, std::vector<std::string>* pictures) {
     s->setGameMode(GameModeNormal);
     eng::Director& d = eng::Director::instance();
     Clock::time_point t0 = Clock::now();
-    LoadingScene::goToScene(2, 3);
+    LoadingScene::goToScene(SceneIdLevelSelector, SceneIdLevel);
     GameScene* g = nullptr;
     for (int n = 0; n < 60 && !(g = levelOnStage()); ++n)
         d.step(1.f / 60.f);
-    double t = since(t0);
+    double t = secondsSince(t0);
     if (!g || !g->PhysicsWorld || g->PhysicsWorld->GetBodyCount() == 0) return -1;
     if (pictures) *pictures = eng::TextureCache::instance().keys();
     return t;
@@ -59,7 +55,7 @@ double decodeFloor(const std::vector<std::string>& pictures) {
         eng::Ptr<eng::Texture> t = eng::Texture::createFromFile(p);
         benchmark::DoNotOptimize(t.get());
     }
-    double s = since(t0);
+    double s = secondsSince(t0);
     eng::AutoreleasePool::instance().drain();
     return s;
 }

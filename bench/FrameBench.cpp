@@ -34,10 +34,6 @@ struct PlayStats {
     int shots = 0; // apples really thrown
 };
 
-double since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
 // Opens the level, lets it settle for `warmup` frames, then times `frames` frames of play with a
 // throw every `period` frames (few enough that the shipped level is still being played at the
 // end: its end sequence and the results are the play-speed figure's business). The bare copy is
@@ -65,11 +61,11 @@ PlayStats playLevel(const std::string& level, int warmup, int frames, int period
         player.beforeFrame(s);
         Clock::time_point t0 = Clock::now();
         d.step(dt);
-        double frame = since(t0);
+        double frame = secondsSince(t0);
         if (levelOnStage() != s || !s->PhysicsWorld) break;
         t0 = Clock::now();
         bare->Step(dt, 8, 3);
-        st.bareSeconds += since(t0);
+        st.bareSeconds += secondsSince(t0);
         st.frameSeconds += frame;
         st.ownSeconds += s->PhysicsWorld->GetProfile().step / 1000.0;
         ++st.frames;

@@ -45,10 +45,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
 // Every file the level scene reads for a level, pictures aside: the level, each element file
 // with its chain of next elements, the apple's, their shape files and their sheets.
 struct LevelFiles {

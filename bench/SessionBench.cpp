@@ -100,12 +100,12 @@ Session playSession(const std::string& level) {
     eng::Director::instance().runWithScene(Splash2Scene::scene());
     auto never = [] { return false; };
     run(st, 330, never); // the boot's 4.5 s, then the menu
-    LoadingScene::goToScene(1, 4);
+    LoadingScene::goToScene(SceneIdMainMenu, SceneIdWorldSelector);
     run(st, 90, never); // the world selector
-    LoadingScene::goToScene(4, 2);
+    LoadingScene::goToScene(SceneIdWorldSelector, SceneIdLevelSelector);
     run(st, 90, never); // the level selector
     s->setLevelXML(level);
-    LoadingScene::goToScene(2, 3);
+    LoadingScene::goToScene(SceneIdLevelSelector, SceneIdLevel);
     Player player(180, eng::Vec2(200.f, 130.f));
     run(
         st, 5400 * 2, [] { return resultsOnStage(); }, &player);
@@ -113,7 +113,7 @@ Session playSession(const std::string& level) {
     st.results = resultsOnStage();
     run(st, 120, never); // the results
     s->setLevelXML(levelAfter(level));
-    LoadingScene::goToScene(5, 3);
+    LoadingScene::goToScene(SceneIdResults, SceneIdLevel);
     run(st, 180, never); // the next level
     closeStage();
     return st;

@@ -49,7 +49,7 @@ void BM_SimSpeed(benchmark::State& state) {
         s->setGameMode(GameModeNormal);
         eng::Director& d = eng::Director::instance();
         Clock::time_point t0 = Clock::now();
-        LoadingScene::goToScene(2, 3);
+        LoadingScene::goToScene(SceneIdLevelSelector, SceneIdLevel);
         Player player(180, eng::Vec2(200.f, 130.f));
         long n = 0;
         bool results = false;
