@@ -266,6 +266,7 @@ class GameScene : public eng::Layer {
     // =========================================================================================
     void showTempScore(int points, const eng::Vec2& position, float delay);
     void updateEndGameDatas();
+    void saveOutcomeOnce(); // updateEndGameDatas, the first time it is asked for in an attempt
     void updateEndGameScore();
     void showResultsScene();
     // Call-backs of the floating score labels.
@@ -363,6 +364,7 @@ class GameScene : public eng::Layer {
     bool LevelOver = false;
     bool LevelWon = false;
     bool EndReady = false;
+    bool OutcomeSaved = false; // the end's records are in the store (once per attempt)
     bool ImpactElementsMoving = false;
     bool TimerRunning = false;
     float ElapsedTime = 0.f;

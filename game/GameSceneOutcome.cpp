@@ -112,6 +112,12 @@ void GameScene::updateEndGameScore() {
     runScoreLabelSequence(this, label, 0.f);
 }
 
+void GameScene::saveOutcomeOnce() {
+    if (OutcomeSaved) return;
+    OutcomeSaved = true;
+    updateEndGameDatas();
+}
+
 void GameScene::updateEndGameDatas() {
     Singleton* state = Singleton::getInstance();
     const std::string level = state->getLevelXML();

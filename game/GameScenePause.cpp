@@ -196,6 +196,9 @@ void GameScene::restartLevel(eng::Ref* sender) {
 
 void GameScene::changeScene(eng::Ref* sender) {
     Singleton* state = Singleton::getInstance();
+    // The last pest is gone but the end has not begun (debris still settling): leaving through
+    // the pause keeps the win, its score and the next level's unlock.
+    if (LevelWon && !isTutorialPlay()) saveOutcomeOnce();
     const int previous = playSceneId();
     const int next = sceneIdOf(sender, previous);
     if (next == SceneIdLevel) {

@@ -252,7 +252,7 @@ void GameScene::deactivateAllProjectiles() {
 
 void GameScene::startEndGame() {
     deactivateAllProjectiles();
-    updateEndGameDatas();
+    saveOutcomeOnce();
     moveOffScreen(LastShotArrow.get());
     moveOffScreen(LastShotGauge.get());
     float delay = 4.f;

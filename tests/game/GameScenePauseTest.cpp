@@ -151,6 +151,38 @@ TEST_F(GameScenePauseTest, RestartKeepsTheThrowerAsSetLeavingAndComingBackDoesNo
     EXPECT_EQ(thrower->getGEThrowDatas().Power, 3.f);
 }
 
+TEST_F(GameScenePauseTest, LeavingAWonLevelBeforeItsEndKeepsTheWin) {
+    // The last pest is gone and its fall still plays, so the end has not begun: a player who
+    // pauses then and leaves, either way, keeps the win and the next level's unlock, saved once.
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restart" : "levels");
+        world({"throwers.xml", "next.xml"});
+        state()->setLevelXML("throwers.xml");
+        state()->saveLevelStatus("next.xml", LevelStatusLocked);
+        GameScene* s = open("throwers.xml");
+        runOnStage(s);
+        s->ShotsUsed = 1;
+        s->LevelOver = s->LevelWon = true;
+        s->EndReady = false;
+        eng::Director::instance().queueBackKey();
+        steps(1);
+        ASSERT_TRUE(s->PauseShown);
+        if (restart)
+            s->restartLevel(itemOf(s->RestartButton));
+        else
+            s->exitLevel(itemOf(s->LevelsButton));
+        EXPECT_EQ(state()->getSavedLevelStatus("throwers.xml"), LevelStatusWon);
+        EXPECT_EQ(state()->getSavedUsedProjectilesCount("throwers.xml"), 1);
+        EXPECT_EQ(state()->getSavedLevelStatus("next.xml"), LevelStatusUnlocked);
+        EXPECT_TRUE(state()->getNewLevelUnlocked());
+        // The end's own save, should it still come, writes nothing twice.
+        state()->setNewLevelUnlocked(false);
+        s->saveOutcomeOnce();
+        EXPECT_FALSE(state()->getNewLevelUnlocked());
+        throughLoading();
+    }
+}
+
 TEST_F(GameScenePauseTest, InTheTutorialRestartStartsOverAndNothingIsReported) {
     state()->setGameMode(GameModeTutorial);
     state()->setCurrentTutoId(3);
