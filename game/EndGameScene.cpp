@@ -203,8 +203,13 @@ void EndGameScene::createScene() {
                         formatInts(text("endGameRemainingProjectileCount"), {RemainingProjectilesCount});
         } else {
             if (NewLevelUnlocked) {
-                UnlockedLabel = makeLabel(formatInts(text("endGameLevelUnlocked"), {LevelIndex + 2}), 50.f,
-                                          eng::Vec2(588.f, 28.f));
+                // Two centred lines in the panel's free corner left of the stars, inside the
+                // gold border: along the panel's lower edge it read as a caption of the
+                // background, not of the result.
+                UnlockedLabel =
+                    eng::Label::create(formatInts(text("endGameLevelUnlocked"), {LevelIndex + 2}), kFont,
+                                       38.f, eng::Size(224.f, 0.f), eng::TextAlignment::Center);
+                UnlockedLabel->setPosition(eng::Vec2(302.f, 180.f));
                 DataOverlay->addChild(UnlockedLabel);
                 Singleton::animateIn(UnlockedLabel, 6, 2.f);
             }

@@ -1,14 +1,17 @@
 // The results and pause panels with the shipped pictures, font and texts, in both languages: every
 // text stays inside its panel's gold border and clear of the other texts, and the lose picture
-// (the owl under her rain cloud) never covers the words above it. Measured on the pixels drawn.
+// (the owl under her rain cloud) never covers the words above it; the unlock line keeps clear of
+// the stars and buttons. Measured on the pixels drawn.
 #include <gtest/gtest.h>
 
 #include "EndgameTestEnv.h"
 #include "core/LocalizedStrings.h"
 #include "engine/Application.h"
 #include "engine/Label.h"
+#include "engine/MenuItemSprite.h"
 #include "game/EndGameScene.h"
 #include "tests/support/InkBounds.h"
+#include "ui/Button.h"
 
 #include <fstream>
 #include <iterator>
@@ -73,23 +76,50 @@ TEST_F(PanelLayoutTest, ResultTextsStayInsideThePanelAndApart) {
             ASSERT_NE(panel, nullptr);
             const eng::Rect border = goldBorder(panel);
 
-            // The shadow of the subtitle is meant to lie under it; the unlock line sits on the
-            // panel's lower edge, below the stars.
+            // The shadow of the subtitle is meant to lie under it.
             std::vector<eng::Label*> texts;
             eng::Label* shadow = nullptr;
             for (eng::Node* c : r->DataOverlay->getChildren()) {
                 auto* l = dynamic_cast<eng::Label*>(c);
-                if (!l || l->getString().empty() || l == r->UnlockedLabel.get()) continue;
+                if (!l || l->getString().empty()) continue;
                 if (!shadow && l->getColor() == eng::Color3B(0, 0, 0)) {
                     shadow = l;
                     continue;
                 }
                 texts.push_back(l);
             }
-            ASSERT_EQ(texts.size(), won ? 3u : 2u);
+            ASSERT_EQ(texts.size(), won ? 4u : 2u); // won: with the "Level 2 unlocked!" line
             ASSERT_NE(shadow, nullptr);
             EXPECT_TRUE(inkInside(inkRect(shadow), border)) << describe(inkRect(shadow));
             expectApart(texts, border);
+
+            if (won) {
+                // The unlock line, inside the panel, keeps clear of the stars, the high-score
+                // badge and the buttons with their words.
+                ASSERT_NE(r->UnlockedLabel.get(), nullptr);
+                const eng::Rect u = inkRect(r->UnlockedLabel.get());
+                EXPECT_LE(r->UnlockedLabel->getContentSize().height, 2.f * 38.f * 1.3f)
+                    << "at most two lines";
+                std::vector<std::pair<std::string, eng::Sprite*>> others;
+                for (eng::Node* c : r->getChildren())
+                    if (auto* sp = dynamic_cast<eng::Sprite*>(c))
+                        if (sp->imageName().find("star") != std::string::npos)
+                            others.push_back({sp->imageName(), sp});
+                EXPECT_EQ(others.size(), 6u);
+                if (eng::Sprite* badge = pictureNamed(r->DataOverlay, "ct_high_score"))
+                    others.push_back({"the high-score badge", badge});
+                for (Button* b : {r->LevelsButton.get(), r->RestartButton.get(), r->NextButton.get()}) {
+                    if (!b) continue;
+                    if (auto* face = dynamic_cast<eng::Sprite*>(b->getButtonItem()->getNormalImage()))
+                        others.push_back({face->imageName(), face});
+                    for (eng::Node* c : b->getButtonItem()->getChildren())
+                        if (auto* l = dynamic_cast<eng::Label*>(c)) others.push_back({l->getString(), l});
+                }
+                for (const auto& [name, node] : others)
+                    EXPECT_FALSE(inkNear(u, inkRect(node), 6.f))
+                        << r->UnlockedLabel->getString() << " " << describe(u) << " touches " << name << " "
+                        << describe(inkRect(node));
+            }
 
             if (!won) {
                 eng::Sprite* picture = nullptr;
