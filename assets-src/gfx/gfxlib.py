@@ -355,28 +355,16 @@ def _plist_header():
             '<plist version="1.0">\n')
 
 
-def write_sheet(plist_rel, frame_names, drawings, mapping=None, pad=2, max_w=2048, palette=True):
-    """Packs drawings (PIL images or cairo surfaces) into one texture beside the plist.
-
-    frame_names: every frame name the game asks for, in order.
-    mapping: for each frame name the index of its drawing (frames may share a drawing);
-             default one drawing per frame.
-    Frames are never rotated; offsets are zero and the source size is the drawing size. The
-    canvas is trimmed to the packed frames (no power-of-two rounding).
-    """
-    imgs = [d if isinstance(d, Image.Image) else to_pil(d) for d in drawings]
-    if mapping is None:
-        mapping = list(range(len(frame_names)))
-    assert len(mapping) == len(frame_names)
-    # shelf packing, tallest first
-    order = sorted(range(len(imgs)), key=lambda i: (-imgs[i].height, i))
-    rects = [None] * len(imgs)
+def _shelf_pack(sizes, pad, max_w):
+    """Shelf packing, tallest first, rows at most max_w wide: (rects, canvas width, height)."""
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], i))
+    rects = [None] * len(sizes)
     x = y = pad
     shelf_h = 0
     width = pad
     for i in order:
-        w, h = imgs[i].size
-        if x + w + pad > max_w:
+        w, h = sizes[i]
+        if x + w + pad > max_w and x > pad:
             x = pad
             y += shelf_h + pad
             shelf_h = 0
@@ -384,25 +372,75 @@ def write_sheet(plist_rel, frame_names, drawings, mapping=None, pad=2, max_w=204
         x += w + pad
         width = max(width, x)
         shelf_h = max(shelf_h, h)
-    height = y + shelf_h + pad
+    return rects, width - pad, y + shelf_h
+
+
+def _pack(sizes, pad, max_w):
+    """The smallest canvas at most 2048 high of the shelf packings at every row width up to max_w
+    (ties go to the wider rows, which is the plain packing at max_w): a 2048-wide row of equal
+    frames can leave most of its last shelf empty where a narrower row fills every shelf."""
+    widest = max(w for w, h in sizes) + 2 * pad
+    best = None
+    mw = max_w
+    while mw >= widest:
+        rects, W, H = _shelf_pack(sizes, pad, mw)
+        if H <= 2048 and (best is None or W * H < best[1] * best[2]):
+            best = (rects, W, H)
+        # every row width from W + pad to mw packs the same frames the same way
+        mw = min(mw, W + pad) - 1
+    assert best, "frames too big for a 2048 x 2048 sheet"
+    return best
+
+
+def _trim_box(img):
+    """The box (left, top, right, bottom) around the picture's pixels that are not fully
+    transparent; a fully transparent picture keeps one pixel."""
+    box = img.getchannel("A").getbbox()
+    return box if box else (0, 0, 1, 1)
+
+
+def write_sheet(plist_rel, frame_names, drawings, mapping=None, pad=2, max_w=2048, palette=True,
+                trim=False):
+    """Packs drawings (PIL images or cairo surfaces) into one texture beside the plist.
+
+    frame_names: every frame name the game asks for, in order.
+    mapping: for each frame name the index of its drawing (frames may share a drawing);
+             default one drawing per frame.
+    trim: store only each drawing's box of pixels that are not fully transparent; the frame
+          keeps the drawing's size as its source size and says where the box lies in it (offset,
+          sourceColorRect), so a sprite shows exactly the same picture.
+    Frames are never rotated. The canvas is trimmed to the packed frames (no power-of-two
+    rounding), with the row width that gives the smallest canvas.
+    """
+    imgs = [d if isinstance(d, Image.Image) else to_pil(d) for d in drawings]
+    if mapping is None:
+        mapping = list(range(len(frame_names)))
+    assert len(mapping) == len(frame_names)
+    full = [im.size for im in imgs]
+    boxes = [_trim_box(im) if trim else (0, 0) + im.size for im in imgs]
+    pieces = [im.crop(b) if b != (0, 0) + im.size else im for im, b in zip(imgs, boxes)]
+    rects, W, H = _pack([im.size for im in pieces], pad, max_w)
     # The canvas ends where the frames do: a power-of-two canvas left up to three quarters of a
     # 2048 x 2048 sheet empty, and every byte of it is decoded and kept in memory.
-    W, H = width - pad, height - pad
     assert W <= 2048 and H <= 2048, "sheet %s too big: %dx%d" % (plist_rel, W, H)
     sheet = Image.new("RGBA", (W, H), (0, 0, 0, 0))
-    for i, im in enumerate(imgs):
+    for i, im in enumerate(pieces):
         sheet.paste(im, rects[i][:2])
     png_rel = os.path.splitext(plist_rel)[0] + ".png"
     save(sheet, png_rel, palette=palette)
     out = [_plist_header(), "<dict>\n\t<key>frames</key>\n\t<dict>\n"]
     for name, di in zip(frame_names, mapping):
         x, y, w, h = rects[di]
+        l, t = boxes[di][:2]
+        sw, sh = full[di]
+        # where the centre of the stored box lies from the centre of the drawing, y up
+        ox, oy = fmt_num(l + w / 2.0 - sw / 2.0), fmt_num(sh / 2.0 - (t + h / 2.0))
         out.append("\t\t<key>%s</key>\n\t\t<dict>\n" % name)
         out.append("\t\t\t<key>frame</key>\n\t\t\t<string>{{%d,%d},{%d,%d}}</string>\n" % (x, y, w, h))
-        out.append("\t\t\t<key>offset</key>\n\t\t\t<string>{0,0}</string>\n")
+        out.append("\t\t\t<key>offset</key>\n\t\t\t<string>{%s,%s}</string>\n" % (ox, oy))
         out.append("\t\t\t<key>rotated</key>\n\t\t\t<false/>\n")
-        out.append("\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{0,0},{%d,%d}}</string>\n" % (w, h))
-        out.append("\t\t\t<key>sourceSize</key>\n\t\t\t<string>{%d,%d}</string>\n" % (w, h))
+        out.append("\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>{{%d,%d},{%d,%d}}</string>\n" % (l, t, w, h))
+        out.append("\t\t\t<key>sourceSize</key>\n\t\t\t<string>{%d,%d}</string>\n" % (sw, sh))
         out.append("\t\t</dict>\n")
     out.append("\t</dict>\n\t<key>metadata</key>\n\t<dict>\n")
     out.append("\t\t<key>format</key>\n\t\t<integer>2</integer>\n")

@@ -271,7 +271,7 @@ def decoration():
         for f, di in enumerate(frame_map(125, n), 1):
             names.append("Level1_anim%d.%04d.png" % (k, f))
             mapping.append(first + di)
-    write_sheet("GFX/Levels/Level1_anim1.plist", names, drawings, mapping)
+    write_sheet("GFX/Levels/Level1_anim1.plist", names, drawings, mapping, trim=True)
 
 
 def build():

@@ -181,7 +181,7 @@ def menu_owl_sheet():
         blit(c, o, ox - o.get_width() / 2, oy - o.get_height() / 2)
         frames.append(s)
     names = ["Noctelle1_Play_crop.%04d.png" % i for i in range(1, 37)]
-    write_sheet("GFX/MainMenu/Noctelle1_Play_crop.plist", names, frames, frame_map(36, n))
+    write_sheet("GFX/MainMenu/Noctelle1_Play_crop.plist", names, frames, frame_map(36, n), trim=True)
 
 
 # ---------------------------------------------------------------- world selector

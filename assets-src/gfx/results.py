@@ -161,7 +161,7 @@ def lose_anim():
                 stroke(c, P.ICE, 2.5, 0.8 * ca)
         frames.append(s)
     names = ["Score_perdu.%04d.png" % i for i in range(1, 42)]
-    write_sheet("GFX/RESULTS/Score_perdu.plist", names, frames, frame_map(41, n))
+    write_sheet("GFX/RESULTS/Score_perdu.plist", names, frames, frame_map(41, n), trim=True)
 
 
 def build():

@@ -30,10 +30,15 @@ inline eng::Rect inkRect(eng::Sprite* s, int alpha = 48) {
     }
     if (right < 0) return eng::Rect();
     // Texture rows run downwards, node space upwards from the bottom-left corner; a turned
-    // sprite gives the box around its four turned corners.
+    // sprite gives the box around its four turned corners. A frame trimmed in its sheet is drawn
+    // at its offset inside the sprite's untrimmed size.
     const float h = r.size.height;
-    const float l = float(left - x0), rr = float(right + 1 - x0);
-    const float lo = h - float(bottom + 1 - y0), hi = h - float(top - y0);
+    eng::Vec2 at;
+    if (eng::SpriteFrame* f = s->displayFrame())
+        at = eng::Vec2(f->offset().x + (s->getContentSize().width - r.size.width) / 2,
+                       f->offset().y + (s->getContentSize().height - r.size.height) / 2);
+    const float l = at.x + float(left - x0), rr = at.x + float(right + 1 - x0);
+    const float lo = at.y + h - float(bottom + 1 - y0), hi = at.y + h - float(top - y0);
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
     for (const eng::Vec2& c : {eng::Vec2(l, lo), eng::Vec2(rr, lo), eng::Vec2(l, hi), eng::Vec2(rr, hi)}) {
         const eng::Vec2 w = s->convertToWorldSpace(c);
