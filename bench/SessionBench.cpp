@@ -1,23 +1,29 @@
 // The smoothness of a session, headless: every frame of the boot, the main menu, the world and
 // level selectors, the largest shipped level played to its results, and the next level, timed
-// one by one; the figure is the longest frame over the median frame, leaving out the frames in
-// which the loading scene builds the next screen (the one wait a player expects).
+// one by one; the figure is the longest frame over the median frame, leaving out the builds of
+// screens (the one wait a player expects): the boot scene's own, the frames in which the loading
+// scene builds the next screen, and the boot's last frame, which builds the screen after it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "BenchEnv.h"
 #include "Figures.h"
+#include "content/GB2ShapeCache.h"
 #include "content/WorldObject.h"
 #include "content/WorldTable.h"
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "core/Splash2Scene.h"
 #include "engine/Director.h"
+#include "engine/PicturePreload.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "game/GameScene.h"
@@ -37,6 +43,14 @@ bool loadingOnStage() {
     return false;
 }
 
+bool bootOnStage() {
+    eng::Scene* s = eng::Director::instance().runningScene();
+    if (!s) return false;
+    for (eng::Node* n : s->getChildren())
+        if (dynamic_cast<Splash2Scene*>(n)) return true;
+    return false;
+}
+
 // The level after `level` in its world, or `level` itself when it is the last one.
 std::string levelAfter(const std::string& level) {
     WorldTable* t = WorldTable::sharedWorldTable();
@@ -48,25 +62,28 @@ std::string levelAfter(const std::string& level) {
     return level;
 }
 
+struct Frame {
+    double seconds;
+    bool build;         // a screen build (left out of the figure)
+    std::string screen; // what was on stage after the frame
+};
+
 struct Session {
-    std::vector<double> frames; // seconds, every frame but the loading scene's builds
-    std::vector<double> builds; // the loading scene's builds
-    std::string longestWhere;   // the screen on stage during the longest frame
-    double longest = 0;
+    std::vector<Frame> frames; // every frame, the builds included, in order
     bool results = false;
     int throws = 0;
 };
 
-const char* screenName() {
-    if (levelOnStage()) return "the level";
+std::string screenName() {
+    if (GameScene* g = levelOnStage()) {
+        // Where the level is: before the first throw, playing, or ended.
+        if (g->LevelOver) return "the level, ended";
+        return g->ShotsUsed == 0 ? "the level, before a throw" : "the level, playing";
+    }
     if (resultsOnStage()) return "the results";
     if (loadingOnStage()) return "the loading scene";
     eng::Scene* s = eng::Director::instance().runningScene();
-    if (s && !s->getChildren().empty()) {
-        static std::string name;
-        name = s->getChildren().front()->className();
-        return name.c_str();
-    }
+    if (s && !s->getChildren().empty()) return s->getChildren().front()->className();
     return "no screen";
 }
 
@@ -75,29 +92,35 @@ template <class Stop> void run(Session& st, int n, Stop stop, Player* player = n
     eng::Director& d = eng::Director::instance();
     for (int i = 0; i < n && !stop(); ++i) {
         const bool loading = loadingOnStage();
+        const bool booting = bootOnStage();
         eng::Scene* before = d.runningScene();
         if (player) player->beforeFrame(levelOnStage());
         Clock::time_point t0 = Clock::now();
         d.step(1.f / 60.f);
-        double t = std::chrono::duration<double>(Clock::now() - t0).count();
-        // The frame that builds the next screen is the loading scene's last: the one after which
-        // a scene is waiting to come on stage (it comes at the start of the next step).
-        const bool build = loading && d.runningScene() == before && d.nextScene() != nullptr;
-        (build ? st.builds : st.frames).push_back(t);
-        if (!build && t > st.longest) {
-            st.longest = t;
-            st.longestWhere = screenName();
-        }
+        double t = secondsSince(t0);
+        // The frame that builds the next screen is the loading scene's last, or the boot's: the
+        // one after which a scene is waiting to come on stage (it comes at the start of the next
+        // step). A screen that hands over to the loading scene only makes that small scene.
+        const bool build = (loading || booting) && d.runningScene() == before && d.nextScene() != nullptr;
+        st.frames.push_back({t, build, screenName()});
     }
 }
 
 Session playSession(const std::string& level) {
     Session st;
     closeStage();
+    // A first launch: the engine remembers no screen's pictures and no body shapes, the same
+    // random draws.
+    eng::ScreenPictures::instance().forgetAll();
+    GB2ShapeCache::sharedGB2ShapeCache()->reset();
+    eng::seedRandom(7);
     eng::SettingsStore::instance().setBool("FirstBootDone", true);
     Singleton* s = Singleton::getInstance();
     s->setGameMode(GameModeNormal);
+    // The boot scene's build (its pictures and the catalogue) is the first screen build.
+    Clock::time_point t0 = Clock::now();
     eng::Director::instance().runWithScene(Splash2Scene::scene());
+    st.frames.push_back({secondsSince(t0), true, "Splash2Scene"});
     auto never = [] { return false; };
     run(st, 330, never); // the boot's 4.5 s, then the menu
     LoadingScene::goToScene(SceneIdMainMenu, SceneIdWorldSelector);
@@ -119,6 +142,47 @@ Session playSession(const std::string& level) {
     return st;
 }
 
+// Each frame's least time over sessions that did the same frames: the other programs of the
+// machine only ever make a frame longer, and seldom the same frame of every session. Empty when
+// the sessions differ in length or in where their builds are.
+std::vector<Frame> leastOfEach(const std::vector<Session>& runs) {
+    std::vector<Frame> out = runs.front().frames;
+    for (const Session& r : runs) {
+        if (r.frames.size() != out.size()) return {};
+        for (size_t i = 0; i < out.size(); ++i) {
+            if (r.frames[i].build != out[i].build) return {};
+            out[i].seconds = std::min(out[i].seconds, r.frames[i].seconds);
+        }
+    }
+    return out;
+}
+
+// The frames over twice the median, counted by screen with the longest of each; with
+// NOCTELLE_BENCH_SLOW_FRAMES=FILE every one of them is written to FILE too (frame, ms, screen).
+std::string slowFrames(const std::vector<Frame>& frames, double median) {
+    std::map<std::string, std::pair<int, double>> by;
+    FILE* out = nullptr;
+    if (const char* path = std::getenv("NOCTELLE_BENCH_SLOW_FRAMES")) out = std::fopen(path, "w");
+    int count = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        if (f.build || f.seconds <= 2 * median) continue;
+        ++count;
+        auto& b = by[f.screen];
+        ++b.first;
+        b.second = std::max(b.second, f.seconds);
+        if (out) std::fprintf(out, "%zu %.3f %s\n", i, f.seconds * 1e3, f.screen.c_str());
+    }
+    if (out) std::fclose(out);
+    std::string text = std::to_string(count) + " frames over twice the median:";
+    for (const auto& [screen, b] : by) {
+        char one[120];
+        std::snprintf(one, sizeof one, " %s %d (longest %.3f ms);", screen.c_str(), b.first, b.second * 1e3);
+        text += one;
+    }
+    return text;
+}
+
 void BM_Session(benchmark::State& state) {
     if (!setUp()) {
         state.SkipWithError("no assets");
@@ -130,40 +194,56 @@ void BM_Session(benchmark::State& state) {
         return;
     }
     RootScope root(c.root);
-    double worst = 0, median = 0, longest = 0, build = 0;
-    std::string where;
+    std::vector<Session> runs;
     for (auto _ : state) {
         Session st = playSession(c.file);
-        if (!st.results || st.throws == 0 || st.builds.size() < 5) {
+        int builds = 0;
+        for (const Frame& f : st.frames)
+            builds += f.build;
+        if (!st.results || st.throws == 0 || builds < 6) {
             state.SkipWithError(!st.results
                                     ? "the level did not reach its results"
                                     : (st.throws == 0 ? "no apple was thrown" : "a screen did not load"));
             return;
         }
-        std::vector<double> sorted = st.frames;
-        std::sort(sorted.begin(), sorted.end());
-        const double m = sorted[sorted.size() / 2];
-        const double ratio = st.longest / m;
-        if (ratio > worst) {
-            worst = ratio;
-            median = m;
-            longest = st.longest;
-            where = st.longestWhere;
-            build = *std::max_element(st.builds.begin(), st.builds.end());
-        }
-        state.SetIterationTime(st.longest);
+        double longest = 0;
+        for (const Frame& f : st.frames)
+            if (!f.build) longest = std::max(longest, f.seconds);
+        state.SetIterationTime(longest);
+        runs.push_back(std::move(st));
     }
-    char note[300];
-    std::snprintf(
-        note, sizeof note,
-        "%s: longest frame %.2f ms (on %s), median frame %.3f ms; the longest loading build %.1f ms",
-        c.file.c_str(), longest * 1e3, where.c_str(), median * 1e3, build * 1e3);
-    recordFigure("longest_frame_over_median", worst, note);
+    std::vector<Frame> frames = leastOfEach(runs);
+    if (frames.empty()) {
+        state.SkipWithError("the sessions did not play the same frames");
+        return;
+    }
+    std::vector<double> sorted;
+    double longest = 0, build = 0;
+    std::string where;
+    for (const Frame& f : frames) {
+        if (f.build) {
+            build = std::max(build, f.seconds);
+            continue;
+        }
+        sorted.push_back(f.seconds);
+        if (f.seconds > longest) {
+            longest = f.seconds;
+            where = f.screen;
+        }
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    char note[400];
+    std::snprintf(note, sizeof note,
+                  "%s, each frame's least time over %zu sessions: longest frame %.3f ms (%s), median "
+                  "frame %.4f ms; the longest screen build %.1f ms; ",
+                  c.file.c_str(), runs.size(), longest * 1e3, where.c_str(), median * 1e3, build * 1e3);
+    recordFigure("longest_frame_over_median", longest / median, note + slowFrames(frames, median));
 }
 
 } // namespace
 
-BENCHMARK(BM_Session)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Session)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace bench
 } // namespace noctelle

@@ -52,22 +52,25 @@ void LoadingScene::runNextScene(float) {
     eng::AnimationCache::instance().removeUnusedAnimations();
     eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();
     eng::TextureCache::instance().removeUnusedTextures();
-    // The next screen's pictures are decoded on every core first (what it loaded last time, and
-    // for a level what its files name); the screen is then built here, finding them ready.
-    Singleton* state = Singleton::getInstance();
-    const int id = state->getNextSceneId();
-    const bool level = id == 3 || id == 13;
-    const std::string kind = std::to_string(id);
-    const std::string key = level ? kind + ":" + state->getLevelXML() : kind;
-    eng::Scene* next = eng::ScreenPictures::instance().build(
-        key, kind, level ? levelPictures(state->getLevelXML()) : std::vector<std::string>(),
-        [id] { return screenForSceneId(id); });
+    eng::Scene* next = buildScreen(Singleton::getInstance()->getNextSceneId());
     if (next) eng::Director::instance().replaceScene(next);
 }
 
 namespace {
 LoadingScene::ScreenTable gScreenTable = nullptr;
 } // namespace
+
+eng::Scene* LoadingScene::buildScreen(int id) {
+    // The screen's pictures are decoded on every core first (what it loaded last time, and for a
+    // level what its files name); the screen is then built here, finding them ready.
+    Singleton* state = Singleton::getInstance();
+    const bool level = id == SceneIdLevel || id == SceneIdTutorial;
+    const std::string kind = std::to_string(id);
+    const std::string key = level ? kind + ":" + state->getLevelXML() : kind;
+    return eng::ScreenPictures::instance().build(
+        key, kind, level ? levelPictures(state->getLevelXML()) : std::vector<std::string>(),
+        [id] { return screenForSceneId(id); });
+}
 
 void LoadingScene::setScreenTable(ScreenTable table) {
     gScreenTable = table;

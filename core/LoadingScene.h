@@ -28,6 +28,10 @@ class LoadingScene : public eng::Layer {
     // The screen of a scene id, built now by the installed table; nullptr for an id that has no
     // screen, or while no table is installed.
     static eng::Scene* screenForSceneId(int id);
+    // The same, its pictures decoded ahead on every core (engine/PicturePreload): what the screen
+    // showed at its last build and, for a level, what its files name. The loading scene and the
+    // boot's hand-over build their screens through it.
+    static eng::Scene* buildScreen(int id);
     // The way every screen leaves: updateScenes(from, to), then a new loading scene.
     static void goToScene(int from, int to);
 

@@ -6,8 +6,11 @@
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/PicturePreload.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
+#include "engine/TextureCache.h"
 #include "platform/AnalyticsInterface.h"
 
 namespace noctelle {
@@ -32,10 +35,21 @@ bool Splash2Scene::init() {
     // Touches are taken (and ignored) so that nothing under the splash reacts.
     setTouchEnabled(true);
     initDatasDone_ = eng::SettingsStore::instance().getBool("InitDatasDone");
-    scheduleOnce(
-        "initGameDatas", [this](float) { initGameDatas(); }, 0.f);
+    // Everything the timeline will show is decoded now, on every core, and the catalogue read:
+    // building the boot scene is its one long step, and its frames only swap pictures.
+    eng::preloadPictures(splashPictures());
+    for (const std::string& p : splashPictures())
+        if (eng::Texture* t =
+                eng::TextureCache::instance().textureForKey(eng::FileUtils::instance().fullPath(p)))
+            pictures_.push_back(t);
+    initGameDatas();
     showSplash1();
     return true;
+}
+
+std::vector<std::string> Splash2Scene::splashPictures() {
+    return {"Default-568h@2x.png", "GFX/SP2/SP2.png", "GFX/SP2/SP3.png",
+            Singleton::getInstance()->getLocaAsset("GFX/SP2/SP3_title_%s.png")};
 }
 
 eng::Sprite* Splash2Scene::replaceSprite(const std::string& file) {
@@ -103,14 +117,16 @@ bool Splash2Scene::readWorldsXML(const std::string& worldFile) {
 void Splash2Scene::nextScene() {
     Singleton* state = Singleton::getInstance();
     eng::Scene* next = nullptr;
+    // The next screen is built the way the loading scene builds one, its pictures decoded ahead
+    // on every core when it was built before.
     if (eng::SettingsStore::instance().getBool("FirstBootDone")) {
-        next = LoadingScene::screenForSceneId(SceneIdMainMenu);
+        next = LoadingScene::buildScreen(SceneIdMainMenu);
     } else {
         state->setCurrentTutoId(1);
         state->setLevelXML("M00_01.xml");
         state->setDebugMode(false);
         // Straight to the level in tutorial play, through the same screen table as every change.
-        next = LoadingScene::screenForSceneId(SceneIdTutorial);
+        next = LoadingScene::buildScreen(SceneIdTutorial);
     }
     if (next) eng::Director::instance().replaceScene(next);
 }

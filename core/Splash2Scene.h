@@ -1,13 +1,15 @@
 // The boot scene: three splash pictures on a fixed timeline (0, 2.0 and 4.0 s), the world
-// catalogue loaded on the first frame (and the first-run progress written on the very first run),
+// catalogue loaded as it is built (and the first-run progress written on the very first run),
 // then at 4.5 s the main menu, or the first tutorial level while the tutorial was never finished.
 // Run by the launch handler, and again by scene id 14 after a progress reset.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/Ptr.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 
 namespace eng {
 class Scene;
@@ -27,7 +29,7 @@ class Splash2Scene : public eng::Layer {
     void showSplash3();
     void nextScene();
     // Catalogue from the worlds list and the world files; first-run progress when the stored
-    // "InitDatasDone" was false when this scene was made.
+    // "InitDatasDone" was false when this scene was made. Run while the scene is built.
     void initGameDatas();
     // The same without a splash, for whoever needs the game's data before the boot scene has
     // read them (the driver's `open-level` on the first frame): the catalogue, InitDatasDone,
@@ -39,6 +41,8 @@ class Splash2Scene : public eng::Layer {
     // The picture of the current step (nullptr when its file is missing).
     eng::Sprite* getCurrentSprite() const { return currentSprite_.get(); }
     bool getInitDatasDoneAtStart() const { return initDatasDone_; }
+    // Every picture of the timeline, decoded (on every core) while the scene is built.
+    static std::vector<std::string> splashPictures();
 
     std::string className() const override { return "Splash2Scene"; }
 
@@ -53,6 +57,7 @@ class Splash2Scene : public eng::Layer {
     eng::Sprite* replaceSprite(const std::string& file);
 
     eng::Ptr<eng::Sprite> currentSprite_;
+    std::vector<eng::Ptr<eng::Texture>> pictures_; // held until the boot scene goes
     bool initDatasDone_ = false;
 };
 
