@@ -79,7 +79,7 @@ def element_pic(name, scale=1.0):
     return from_pil(im)
 
 
-def put(c, name, x, y, scale=1.0, rot=0.0):
+def put(c, name, x, y, scale=1.0, rot=0.0, alpha=1.0):
     s = element_pic(name, scale)
     if s is None:
         apple(c, x, y, 18 * scale)
@@ -88,7 +88,7 @@ def put(c, name, x, y, scale=1.0, rot=0.0):
     c.translate(x, y)
     c.rotate(rot)
     c.set_source_surface(s, -s.get_width() / 2, -s.get_height() / 2)
-    c.paint()
+    c.paint_with_alpha(alpha)
     c.restore()
 
 
@@ -154,59 +154,78 @@ def curved_arrow(c, x0, y0, x1, y1, bend=-40):
     fill_outline(c, P.GOLD_LIGHT, width=3)
 
 
+# Each help picture is shown in the middle of the screen over its level until the first touch, so
+# its card fills only the part of the 520 x 330 picture where its level has nothing to see: the
+# pests, throwers, warps and switches the help talks about stay in sight around it. The picture's
+# top left corner is the screen's (308, 485), with y down, just under the text panel: the cards
+# keep 8 pixels of night between them and the panel.
+
 def help_thrower():
-    s, c = card()
-    put(c, "lanceur_fixe.png", 330, 220, 1.0)
-    dotted_path(c, arc_pts(70, 210, 305, 200, 90))
-    dotted_path(c, arc_pts(340, 180, 470, 120, 60, 6), P.GOLD_LIGHT)
-    put(c, "pomme.png", 60, 220)
-    put(c, "grenouille.png", 460, 110, 0.8)
+    # 2-1: a wide card up and left, above the ledge with its caterpillar. An apple lands on a
+    # thrower, which throws it on to a frog.
+    s, c = card(2, box=(0, 8, 387, 140))
+    c.translate(0, 8)
+    apple(c, 44, 96, 12)
+    dotted_path(c, arc_pts(58, 90, 160, 80, 34, 6))
+    put(c, "lanceur_fixe.png", 192, 96, 0.8)
+    dotted_path(c, arc_pts(212, 66, 312, 58, 38, 5), P.GOLD_LIGHT)
+    put(c, "grenouille.png", 338, 70, 0.6)
     save(s, "%s/GFX/Tutorials/Help_Thrower.png" % GROUP)
 
 
 def help_thrower_angle():
-    s, c = card()
-    put(c, "lanceur_angle.png", 260, 200, 1.1)
-    c.new_sub_path()
-    c.arc(260, 200, 92, math.radians(200), math.radians(340))
-    stroke(c, P.OUTLINE, 12, 0.6)
-    c.new_sub_path()
-    c.arc(260, 200, 92, math.radians(200), math.radians(340))
-    stroke(c, P.TEXT, 5)
-    curved_arrow(c, 190, 120, 330, 120, -40)
-    finger(c, 350, 120, 0.65)
+    # 2-3: a card above the ledge, whose pests and thrower lie below and to the right of it.
+    s, c = card(2, box=(60, 8, 400, 165))
+    c.translate(0, 8)
+    x, y = 60 + 160, 112
+    put(c, "lanceur_angle.png", x, y, 0.85)
+    for col, wd in ((P.OUTLINE, 12), (P.TEXT, 5)):
+        c.new_sub_path()
+        c.arc(x, y, 64, math.radians(200), math.radians(340))
+        stroke(c, col, wd, 0.6 if col == P.OUTLINE else 1.0)
+    curved_arrow(c, x - 56, 38, x + 70, 38, -26)
+    finger(c, x + 98, 42, 0.5)
     save(s, "%s/GFX/Tutorials/Help_ThrowerAngle.png" % GROUP)
 
 
 def help_thrower_power():
-    s, c = card()
-    put(c, "lanceur_force.png", 220, 220, 1.1)
+    # 2-5: a tall card at the left, between the owl and the ledge's palisade. A finger slides up
+    # the power steps of the thrower below them.
+    s, c = card(2, box=(0, 8, 182, 280))
+    c.translate(0, 8)
+    put(c, "lanceur_force.png", 70, 222, 0.8)
     for i in range(6):
         col = P.mix(P.LEAF_LIGHT, P.APPLE, i / 5.0)
-        rrect(c, 320, 230 - i * 24, 40, 18, 6)
+        rrect(c, 54, 160 - i * 24, 34, 18, 6)
         fill_outline(c, col, width=3)
-    curved_arrow(c, 400, 240, 400, 110, 0)
-    finger(c, 420, 110, 0.65)
+    curved_arrow(c, 124, 170, 124, 44, 0)
+    finger(c, 138, 44, 0.5)
     save(s, "%s/GFX/Tutorials/Help_ThrowerPower.png" % GROUP)
 
 
 def help_warp():
-    s, c = card()
-    put(c, "warp_entree.png", 150, 200, 1.0)
-    put(c, "warp_sortie.png", 390, 130, 1.0)
-    dotted_path(c, arc_pts(40, 240, 130, 205, 40, 4))
-    curved_arrow(c, 190, 180, 345, 140, -70)
-    dotted_path(c, arc_pts(410, 120, 480, 200, 40, 4), P.GOLD_LIGHT)
+    # 2-7: a tall card at the left of the level's first warp. An apple goes into a warp and comes
+    # out of its twin.
+    s, c = card(2, box=(0, 8, 172, 280))
+    c.translate(0, 8)
+    dotted_path(c, arc_pts(24, 58, 44, 70, 10, 2))
+    put(c, "warp_entree.png", 70, 80, 0.75)
+    curved_arrow(c, 70, 124, 108, 170, 18)
+    put(c, "warp_sortie.png", 108, 208, 0.75)
+    dotted_path(c, arc_pts(128, 232, 150, 250, 10, 2), P.GOLD_LIGHT)
     save(s, "%s/GFX/Tutorials/Help_Warp.png" % GROUP)
 
 
 def help_trigger():
-    s, c = card()
-    put(c, "interrupteur.png", 140, 250, 1.2)
-    put(c, "plateforme_mobile.png", 360, 200, 0.8)
-    dotted_path(c, arc_pts(40, 200, 130, 240, 70, 5))
-    curved_arrow(c, 300, 160, 420, 160, 0)
-    curved_arrow(c, 420, 240, 300, 240, 0)
+    # 3-1: a card below the switch and left of the walls. An apple hits a switch and a stone wall
+    # vanishes.
+    s, c = card(3, box=(0, 80, 292, 205))
+    dotted_path(c, arc_pts(30, 190, 78, 214, 26, 4))
+    put(c, "interrupteur.png", 96, 238, 0.9)
+    curved_arrow(c, 118, 214, 196, 168, -30)
+    put(c, "mur_pierre.png", 236, 190, 0.4, alpha=0.35)
+    for (x, y, r) in ((222, 140, 11), (252, 176, 9), (228, 226, 10)):
+        sparkle(c, x, y, r, 1.0)
     save(s, "%s/GFX/Tutorials/Help_Trigger.png" % GROUP)
 
 

@@ -2,7 +2,8 @@
 // stand in and the roofs they hold up, so wherever one meets a piece of ground on screen it is
 // drawn behind it (its foot and top never show through the grass); the angle dial of a thrower
 // the player turns shows whole on screen; the flying apple's red is nowhere in the decor apple
-// tree it crosses in many levels. Measured on the pixels drawn.
+// tree it crosses in many levels; a level's help picture and panel leave its pests and gadgets in
+// sight. Measured on the pixels drawn.
 #include <gtest/gtest.h>
 
 #include "LevelTestEnv.h"
@@ -82,6 +83,48 @@ TEST_F(LevelLooksTest, EveryTurnableThrowersDialShowsWhole) {
         }
     }
     EXPECT_GE(dials, 2);
+}
+
+TEST_F(LevelLooksTest, HelpPicturesAndPanelsLeaveTheLevelsGadgetsAndPestsInView) {
+    // Until the first touch a level's help shows over it: its picture and text panel must leave
+    // what the help is about in sight: every pest, thrower (with the dial a press on it shows),
+    // warp and switch.
+    WorldTable* table = WorldTable::sharedWorldTable();
+    int pictures = 0;
+    for (int w = 0; w < table->getWorldsCount(); ++w) {
+        for (const std::string& level : table->getWorldAtIndex(w)->levels()) {
+            SCOPED_TRACE(level);
+            state()->setWorldXML(table->getWorldAtIndex(w)->getWorldXMLName());
+            GameScene* s = open(level);
+            ASSERT_NE(s, nullptr);
+            std::vector<std::pair<std::string, eng::Rect>> covers;
+            if (s->LevelTutoPicture) {
+                ++pictures;
+                covers.push_back({"the help picture", inkRect(s->LevelTutoPicture.get())});
+            }
+            // The panel shows whenever the level's help has a text, as every shipped help does.
+            if (s->LevelTutorial != 0 && s->TutoPanel)
+                covers.push_back({"the help panel", inkRect(s->TutoPanel.get())});
+            if (covers.empty()) continue;
+            for (size_t i = 0; i < s->Elements.size(); ++i) {
+                GameElement* e = s->Elements[i];
+                const int type = e->getGEType();
+                if (type != 3 && type != 6 && type != 7 && type != 9) continue;
+                std::vector<std::pair<std::string, eng::Rect>> shown = {{e->getGEImg(), inkRect(e)}};
+                if (type == 6 && e->getGEThrowDatas().EditAngle) {
+                    s->SelectedElementIndex = static_cast<int>(i);
+                    s->updateElementParamsButtons();
+                    shown.push_back({"the dial of " + e->getGEImg(), inkRect(s->AngleDial.get())});
+                    s->hideElementParams();
+                }
+                for (const auto& [what, r] : shown)
+                    for (const auto& [cover, c] : covers)
+                        EXPECT_FALSE(inkNear(r, c, 0.f))
+                            << cover << " " << describe(c) << " covers " << what << " " << describe(r);
+            }
+        }
+    }
+    EXPECT_GE(pictures, 6);
 }
 
 TEST_F(LevelLooksTest, TheDecorTreesFruitIsNotTheRedOfTheThrownApple) {
