@@ -12,9 +12,17 @@ namespace noctelle {
 
 namespace {
 
-GameElement* elementOf(b2Fixture* fixture) {
-    if (!fixture || !fixture->GetBody()) return nullptr;
-    return reinterpret_cast<GameElement*>(fixture->GetBody()->GetUserData().pointer);
+using State = GameElementState;
+
+// The record of the element a fixture belongs to: the level's bodies give it on their fixtures
+// (the world walks fixtures anyway, so no element is read for a contact that needs nothing of
+// it); other bodies through their element.
+State* stateOf(b2Fixture* fixture) {
+    if (!fixture) return nullptr;
+    if (uintptr_t p = fixture->GetUserData().pointer) return reinterpret_cast<State*>(p);
+    b2Body* body = fixture->GetBody();
+    auto* e = body ? reinterpret_cast<GameElement*>(body->GetUserData().pointer) : nullptr;
+    return e ? e->state() : nullptr;
 }
 
 bool isAccessoryType(int t) {
@@ -24,12 +32,12 @@ bool isAccessoryType(int t) {
 // Contacts with most things slow an apple down (it rolls to a stop instead of sliding for ever);
 // the owl, accessories and undamped obstacles do not, nor does anything while an accessory
 // handles the apple.
-void brakeApple(GameElement* apple, const GameElement* other, float friction) {
-    if (apple->getGEType() != GETypeProjectile || apple->isBusy()) return;
-    int t = other->getGEType();
+void brakeApple(State* apple, const State* other, float friction) {
+    if (apple->type != GETypeProjectile || apple->element->isBusy()) return;
+    int t = other->type;
     if (t == GETypePlayer || isAccessoryType(t) || t == GETypeUndampedObstacle) return;
-    if (isAccessoryType(apple->getGECollisionType())) return;
-    if (b2Body* body = apple->getBody()) {
+    if (isAccessoryType(apple->collisionType)) return;
+    if (b2Body* body = apple->body) {
         body->SetLinearDamping(5.f * friction);
         body->SetAngularDamping(2.f * friction);
     }
@@ -37,17 +45,17 @@ void brakeApple(GameElement* apple, const GameElement* other, float friction) {
 
 // An accessory takes an apple over; a thrower never takes the same apple twice, and an apple
 // already handled can move on to another thrower but not to a warp.
-void captureApple(GameElement* apple, GameElement* accessory) {
-    bool busy = apple->isBusy();
+void captureApple(State* apple, State* accessory) {
+    bool busy = apple->element->isBusy();
     bool differs = false;
     bool used = false;
-    if (accessory->getGEType() == GETypeThrower) {
-        differs = apple->getGECollisionIndex() != accessory->getTag();
-        used = accessory->projectileAlreadyUsedOnce(apple->getTag());
+    if (accessory->type == GETypeThrower) {
+        differs = apple->collisionIndex != accessory->index;
+        used = accessory->element->projectileAlreadyUsedOnce(apple->index);
     }
     if ((!busy || differs) && !used) {
-        apple->setGECollisionType(accessory->getGEType());
-        apple->setGECollisionIndex(accessory->getTag());
+        apple->collisionType = accessory->type;
+        apple->collisionIndex = accessory->index;
     }
 }
 
@@ -56,70 +64,77 @@ void captureApple(GameElement* apple, GameElement* accessory) {
 constexpr float kHitSpeed = 0.5f;
 
 // The speed `impulse` gives `hit` (for a body that does not move, the speed it takes from `by`).
-float hitSpeed(GameElement* hit, GameElement* by, float impulse) {
-    const b2Body* h = hit->getBody();
-    const b2Body* o = by->getBody();
+float hitSpeed(const State* hit, const State* by, float impulse) {
+    const b2Body* h = hit->body;
+    const b2Body* o = by->body;
     const float mass = h && h->GetMass() > 0.f ? h->GetMass() : o && o->GetMass() > 0.f ? o->GetMass() : 0.f;
     return mass > 0.f ? impulse / mass : 0.f;
 }
 
 // A hit counts once per contact for each side, and only for something that may touch the owl
 // (a fresh apple has not left it yet).
-void registerHit(GameElement* hit, GameElement* by, float impulse) {
-    if (hit->getGEType() == GETypeProjectile || !hit->getGECollisionWithPlayer()) return;
+void registerHit(State* hit, State* by, float impulse) {
+    if (hit->type == GETypeProjectile || !hit->collisionWithPlayer) return;
     if (hitSpeed(hit, by, impulse) < kHitSpeed) return;
-    if (by->checkCollidedElem(hit->getTag())) return;
-    hit->setGEStartCollisionEffects(true);
-    by->addColElemIndex(hit->getTag());
+    const int index = hit->index;
+    if (by->collided.contains(index)) return;
+    hit->startCollisionEffects = true;
+    by->collided.add(index);
+}
+
+// An element destroyed on impact that touched a nuisance goes (each way round).
+void markImpactOnNuisance(State* a, State* b) {
+    if (a->type == GETypeNuisance && b->destroyedOnImpact()) b->destroyElem = true;
+    if (b->type == GETypeNuisance && a->destroyedOnImpact()) a->destroyElem = true;
 }
 
 } // namespace
 
 void GEContactListener::BeginContact(b2Contact* contact) {
-    GameElement* a = elementOf(contact->GetFixtureA());
-    GameElement* b = elementOf(contact->GetFixtureB());
+    State* a = stateOf(contact->GetFixtureA());
+    State* b = stateOf(contact->GetFixtureB());
     if (!a || !b) return;
 
-    a->preContactInit();
-    b->preContactInit();
-    if (a->getBody()) a->setGEPreContactLinearVelocity(a->getBody()->GetLinearVelocity());
-    if (b->getBody()) b->setGEPreContactLinearVelocity(b->getBody()->GetLinearVelocity());
+    a->startContact();
+    b->startContact();
+    if (a->body) a->preContactLinearVelocity = a->body->GetLinearVelocity();
+    if (b->body) b->preContactLinearVelocity = b->body->GetLinearVelocity();
 
     float friction = contact->GetFriction();
     brakeApple(a, b, friction);
     brakeApple(b, a, friction);
 
-    int ta = a->getGEType(), tb = b->getGEType();
+    int ta = a->type, tb = b->type;
     if (ta == GETypeProjectile && isAccessoryType(tb))
         captureApple(a, b);
     else if (tb == GETypeProjectile && isAccessoryType(ta))
         captureApple(b, a);
 
     if (tb == GETypeTrigger && ta == GETypeProjectile)
-        b->setGECollisionIndex(a->getTag());
+        b->collisionIndex = a->index;
     else if (tb == GETypeProjectile && ta == GETypeTrigger)
-        a->setGECollisionIndex(b->getTag());
+        a->collisionIndex = b->index;
 }
 
 void GEContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
-    GameElement* a = elementOf(contact->GetFixtureA());
-    GameElement* b = elementOf(contact->GetFixtureB());
+    State* a = stateOf(contact->GetFixtureA());
+    State* b = stateOf(contact->GetFixtureB());
     if (!a || !b) return;
-    int ta = a->getGEType(), tb = b->getGEType();
+    int ta = a->type, tb = b->type;
 
     // A new apple sits against the owl until it has been thrown clear of it.
-    if ((ta == GETypePlayer && tb == GETypeProjectile && !b->getGECollisionWithPlayer()) ||
-        (ta == GETypeProjectile && tb == GETypePlayer && !a->getGECollisionWithPlayer())) {
+    if ((ta == GETypePlayer && tb == GETypeProjectile && !b->collisionWithPlayer) ||
+        (ta == GETypeProjectile && tb == GETypePlayer && !a->collisionWithPlayer)) {
         contact->SetEnabled(false);
         return;
     }
 
-    GameElement* apple = nullptr;
-    GameElement* other = nullptr;
-    if (ta == GETypeProjectile && a->getGEIsActivated()) {
+    State* apple = nullptr;
+    State* other = nullptr;
+    if (ta == GETypeProjectile && a->isActivated) {
         apple = a;
         other = b;
-    } else if (tb == GETypeProjectile && b->getGEIsActivated()) {
+    } else if (tb == GETypeProjectile && b->isActivated) {
         apple = b;
         other = a;
     } else {
@@ -127,10 +142,10 @@ void GEContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
     }
     // Only the very first touch of an apple's life bounces off an accessory; after that it
     // passes through accessories while they take it over.
-    int n = apple->getGECollisionsCount();
-    if (n > 0 && (isAccessoryType(apple->getGECollisionType()) || isAccessoryType(other->getGEType())))
+    int n = apple->collisionsCount;
+    if (n > 0 && (isAccessoryType(apple->collisionType) || isAccessoryType(other->type)))
         contact->SetEnabled(false);
-    apple->setGECollisionsCount(n + 1);
+    apple->collisionsCount = n + 1;
 }
 
 void GEContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) {
@@ -143,41 +158,40 @@ void GEContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
         if (std::isnan(v)) return;
         m = std::max(m, v);
     }
-    GameElement* a = elementOf(contact->GetFixtureA());
-    GameElement* b = elementOf(contact->GetFixtureB());
+    State* a = stateOf(contact->GetFixtureA());
+    State* b = stateOf(contact->GetFixtureB());
     if (!a || !b) return;
 
-    if (m > a->getGEContactMaxImpulse()) a->setGEContactMaxImpulse(m);
-    if (m > b->getGEContactMaxImpulse()) b->setGEContactMaxImpulse(m);
+    if (m > a->contactMaxImpulse) a->contactMaxImpulse = m;
+    if (m > b->contactMaxImpulse) b->contactMaxImpulse = m;
 
     // The contact point plays no part in the rule: no world manifold is worked out for it.
-    checkElementsStatus(a, b, m, b2Vec2_zero);
+    markImpactOnNuisance(a, b);
 
     registerHit(a, b, m);
     registerHit(b, a, m);
 
-    if (a->isDestoyedOnImpact() && b->getGEType() == GETypePlayer && a->getGECollisionWithPlayer())
-        a->setGEResetProjectile(true);
-    else if (b->isDestoyedOnImpact() && a->getGEType() == GETypePlayer && b->getGECollisionWithPlayer())
-        b->setGEResetProjectile(true);
+    if (a->destroyedOnImpact() && b->type == GETypePlayer && a->collisionWithPlayer)
+        a->resetProjectile = true;
+    else if (b->destroyedOnImpact() && a->type == GETypePlayer && b->collisionWithPlayer)
+        b->resetProjectile = true;
 }
 
 void GEContactListener::EndContact(b2Contact* contact) {
-    GameElement* a = elementOf(contact->GetFixtureA());
-    GameElement* b = elementOf(contact->GetFixtureB());
+    State* a = stateOf(contact->GetFixtureA());
+    State* b = stateOf(contact->GetFixtureB());
     if (a && b) {
-        a->postContactInit();
-        b->postContactInit();
+        a->settleContact();
+        b->settleContact();
     }
     // The braking only lasts as long as the contact; the spin braking stays.
-    if (a && a->getGEType() == GETypeProjectile && a->getBody()) a->getBody()->SetLinearDamping(0.f);
-    if (b && b->getGEType() == GETypeProjectile && b->getBody()) b->getBody()->SetLinearDamping(0.f);
+    if (a && a->type == GETypeProjectile && a->body) a->body->SetLinearDamping(0.f);
+    if (b && b->type == GETypeProjectile && b->body) b->body->SetLinearDamping(0.f);
 }
 
 void GEContactListener::checkElementsStatus(GameElement* a, GameElement* b, float, const b2Vec2&) {
     if (!a || !b) return;
-    if (a->getGEType() == GETypeNuisance && b->isDestoyedOnImpact()) b->setGEDestroyElem(true);
-    if (b->getGEType() == GETypeNuisance && a->isDestoyedOnImpact()) a->setGEDestroyElem(true);
+    markImpactOnNuisance(a->state(), b->state());
 }
 
 } // namespace noctelle

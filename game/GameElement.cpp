@@ -10,17 +10,13 @@
 
 namespace noctelle {
 
+// The properties kept in the state record take their defaults there.
 GameElement::GameElement()
-    : GEType(-1), GEInitAngle(0.f), GEInitPosX(0.f), GEInitPosY(0.f), GEInitPosX2(0.f), GEInitPosY2(0.f),
-      GEInitAngle2(0.f), GECollisionType(-1), GECollisionIndex(-1), GEFixed(false), GEMovable(false),
-      GEInitHitPoints(-1.f), GECurrentDamagesPoints(0.f), GETotalHitPoints(-1.f), GEArmorPoints(-1.f),
-      GEHasNextStatus(false), GESFXId(-1), GEResetProjectile(false), GEIsActivated(true),
-      GEPreContactLinearVelocity(0.f, 0.f), GEContactMaxImpulse(0.f), GEStartCollisionEffects(false),
-      GEUsePhysics(true), GECollisionWithPlayer(true), GELifeTime(0.f),
-      GELinearVelocityAtFirstContact(0.f, 0.f), GELevelIndex(-1), GEOutputIndex(-1), GEIsDestroyed(false),
-      GEGoalPosReached(true), GEMoveSpeedX(0.f), GEMoveSpeedY(0.f), GEGoalPos(kUnset, kUnset),
-      GERotateSpeed(0.f), GEGoalAngle(kUnset), GEHasBeenShot(false), GECollisionsCount(0), GEVisible(true),
-      GEMoveDelay(0.f), GEIsAtInitialPos(true), GEDestroyElem(false), GEDestroyedOnNuisance(false),
+    : GEInitAngle(0.f), GEInitPosX(0.f), GEInitPosY(0.f), GEInitPosX2(0.f), GEInitPosY2(0.f),
+      GEInitAngle2(0.f), GEFixed(false), GEMovable(false), GETotalHitPoints(-1.f), GEHasNextStatus(false),
+      GESFXId(-1), GEUsePhysics(true), GELifeTime(0.f), GELinearVelocityAtFirstContact(0.f, 0.f),
+      GELevelIndex(-1), GEOutputIndex(-1), GEMoveSpeedX(0.f), GEMoveSpeedY(0.f), GEGoalPos(kUnset, kUnset),
+      GERotateSpeed(0.f), GEGoalAngle(kUnset), GEVisible(true), GEMoveDelay(0.f), GEIsAtInitialPos(true),
       GEProjParticleIndex(-1), GECatchCount(0), GEFlightTime(0.f) {}
 
 GameElement::~GameElement() {
@@ -28,7 +24,7 @@ GameElement::~GameElement() {
         l.clear();
     allAnims_.clear();
     usedProjectiles_.clear();
-    collidedElements_.clear();
+    GameElementState::giveBack(state_);
 }
 
 GameElement* GameElement::createWithImage(const std::string& image) {
@@ -50,8 +46,9 @@ bool GameElement::createGameElementWithImage(const std::string& image) {
 }
 
 eng::AffineTransform GameElement::nodeToParentTransform() const {
-    if (!GEUsePhysics || !body_) return eng::Sprite::nodeToParentTransform();
-    const b2Vec2& p = body_->GetPosition();
+    const b2Body* body = state_->body;
+    if (!GEUsePhysics || !body) return eng::Sprite::nodeToParentTransform();
+    const b2Vec2& p = body->GetPosition();
     float x = p.x * kPixelsPerMeter;
     float y = p.y * kPixelsPerMeter;
     eng::Vec2 ap = getAnchorPointInPoints();
@@ -59,7 +56,7 @@ eng::AffineTransform GameElement::nodeToParentTransform() const {
         x += ap.x;
         y += ap.y;
     }
-    float angle = body_->GetAngle();
+    float angle = body->GetAngle();
     float c = std::cos(angle), s = std::sin(angle);
     if (ap.x != 0.f || ap.y != 0.f) {
         x += -c * ap.x + s * ap.y;
@@ -101,21 +98,16 @@ const std::vector<std::string>& GameElement::animationList(int type) const {
 }
 
 void GameElement::preContactInit() {
-    GEPreContactLinearVelocity.Set(0.f, 0.f);
-    GEContactMaxImpulse = 0.f;
+    state_->startContact();
 }
 
 void GameElement::postContactInit() {
-    if (GEInitHitPoints != -1.f && GEContactMaxImpulse >= GEArmorPoints) {
-        GECurrentDamagesPoints += GEInitHitPoints;
-        GEContactMaxImpulse = 0.f;
-    }
-    collidedElements_.clear();
+    state_->settleContact();
 }
 
 float GameElement::addDamagesTaken(float d) {
-    GECurrentDamagesPoints += d;
-    return GECurrentDamagesPoints;
+    state_->currentDamagesPoints += d;
+    return state_->currentDamagesPoints;
 }
 
 bool GameElement::projectileAlreadyUsedOnce(int i) const {
@@ -127,19 +119,19 @@ void GameElement::addUsedProjectileIndex(int i) {
 }
 
 bool GameElement::checkCollidedElem(int i) const {
-    return std::find(collidedElements_.begin(), collidedElements_.end(), i) != collidedElements_.end();
+    return state_->collided.contains(i);
 }
 
 void GameElement::addColElemIndex(int i) {
-    if (!checkCollidedElem(i)) collidedElements_.push_back(i);
+    state_->collided.add(i);
 }
 
 void GameElement::runActionMoveTo(const eng::Vec2& goal, float duration, float goalAngle) {
     eng::Vec2 p = getPosition();
     float a = 0.f;
-    if (body_) {
-        p = eng::Vec2(body_->GetPosition().x * kPixelsPerMeter, body_->GetPosition().y * kPixelsPerMeter);
-        a = body_->GetAngle();
+    if (const b2Body* body = state_->body) {
+        p = eng::Vec2(body->GetPosition().x * kPixelsPerMeter, body->GetPosition().y * kPixelsPerMeter);
+        a = body->GetAngle();
     }
     GEMoveSpeedX = (goal.x - p.x) / 60.f;
     GEMoveSpeedY = (goal.y - p.y) / 60.f;
@@ -156,7 +148,7 @@ void GameElement::runActionMoveTo(const eng::Vec2& goal, float duration, float g
         GEGoalAngle = goalAngle;
     }
     GEGoalPos = goal;
-    GEGoalPosReached = false;
+    state_->goalPosReached = false;
 }
 
 void GameElement::setInititalTexture() {

@@ -12,6 +12,7 @@
 #include "content/Property.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "game/GameElementState.h"
 
 namespace noctelle {
 
@@ -56,6 +57,16 @@ struct struct_throw {
     bool KeepPos = false;
 };
 
+// A property kept in the element's GameElementState record, with the same accessors as the others.
+#define GE_STATE_PROPERTY(type, name, field)                                                                 \
+  public:                                                                                                    \
+    virtual type get##name() const {                                                                         \
+        return state_->field;                                                                                \
+    }                                                                                                        \
+    virtual void set##name(type value) {                                                                     \
+        state_->field = value;                                                                               \
+    }
+
 class GameElement final : public eng::Sprite {
   public:
     // Autoreleased element showing `image` (a path below the resource root). A picture that
@@ -72,51 +83,51 @@ class GameElement final : public eng::Sprite {
 
     NOCTELLE_PROPERTY(std::string, GEImg)
     NOCTELLE_PROPERTY(std::string, GEFullImageName)
-    NOCTELLE_PROPERTY(int, GEType)
+    GE_STATE_PROPERTY(int, GEType, type)
     NOCTELLE_PROPERTY(float, GEInitAngle)
     NOCTELLE_PROPERTY(float, GEInitPosX)
     NOCTELLE_PROPERTY(float, GEInitPosY)
     NOCTELLE_PROPERTY(float, GEInitPosX2)
     NOCTELLE_PROPERTY(float, GEInitPosY2)
     NOCTELLE_PROPERTY(float, GEInitAngle2)
-    NOCTELLE_PROPERTY(int, GECollisionType)
-    NOCTELLE_PROPERTY(int, GECollisionIndex)
+    GE_STATE_PROPERTY(int, GECollisionType, collisionType)
+    GE_STATE_PROPERTY(int, GECollisionIndex, collisionIndex)
     NOCTELLE_PROPERTY(bool, GEFixed)
     NOCTELLE_PROPERTY(bool, GEMovable)
-    NOCTELLE_PROPERTY(float, GEInitHitPoints)
-    NOCTELLE_PROPERTY(float, GECurrentDamagesPoints)
+    GE_STATE_PROPERTY(float, GEInitHitPoints, initHitPoints)
+    GE_STATE_PROPERTY(float, GECurrentDamagesPoints, currentDamagesPoints)
     NOCTELLE_PROPERTY(float, GETotalHitPoints)
-    NOCTELLE_PROPERTY(float, GEArmorPoints)
+    GE_STATE_PROPERTY(float, GEArmorPoints, armorPoints)
     NOCTELLE_PROPERTY(bool, GEHasNextStatus)
     NOCTELLE_PROPERTY(std::string, GENextXMLName)
     NOCTELLE_PROPERTY(int, GESFXId)
-    NOCTELLE_PROPERTY(bool, GEResetProjectile)
+    GE_STATE_PROPERTY(bool, GEResetProjectile, resetProjectile)
     NOCTELLE_PROPERTY(std::string, GEPlistName)
-    NOCTELLE_PROPERTY(bool, GEIsActivated)
-    NOCTELLE_PROPERTY(b2Vec2, GEPreContactLinearVelocity)
-    NOCTELLE_PROPERTY(float, GEContactMaxImpulse)
-    NOCTELLE_PROPERTY(bool, GEStartCollisionEffects)
+    GE_STATE_PROPERTY(bool, GEIsActivated, isActivated)
+    GE_STATE_PROPERTY(b2Vec2, GEPreContactLinearVelocity, preContactLinearVelocity)
+    GE_STATE_PROPERTY(float, GEContactMaxImpulse, contactMaxImpulse)
+    GE_STATE_PROPERTY(bool, GEStartCollisionEffects, startCollisionEffects)
     NOCTELLE_PROPERTY(bool, GEUsePhysics)
-    NOCTELLE_PROPERTY(bool, GECollisionWithPlayer)
+    GE_STATE_PROPERTY(bool, GECollisionWithPlayer, collisionWithPlayer)
     NOCTELLE_PROPERTY(float, GELifeTime)
     NOCTELLE_PROPERTY(struct_throw, GEThrowDatas)
     NOCTELLE_PROPERTY(b2Vec2, GELinearVelocityAtFirstContact)
     NOCTELLE_PROPERTY(int, GELevelIndex)
     NOCTELLE_PROPERTY(int, GEOutputIndex)
-    NOCTELLE_PROPERTY(bool, GEIsDestroyed)
-    NOCTELLE_PROPERTY(bool, GEGoalPosReached)
+    GE_STATE_PROPERTY(bool, GEIsDestroyed, isDestroyed)
+    GE_STATE_PROPERTY(bool, GEGoalPosReached, goalPosReached)
     NOCTELLE_PROPERTY(float, GEMoveSpeedX)
     NOCTELLE_PROPERTY(float, GEMoveSpeedY)
     NOCTELLE_PROPERTY(eng::Vec2, GEGoalPos)
     NOCTELLE_PROPERTY(float, GERotateSpeed)
     NOCTELLE_PROPERTY(float, GEGoalAngle)
-    NOCTELLE_PROPERTY(bool, GEHasBeenShot)
-    NOCTELLE_PROPERTY(int, GECollisionsCount)
+    GE_STATE_PROPERTY(bool, GEHasBeenShot, hasBeenShot)
+    GE_STATE_PROPERTY(int, GECollisionsCount, collisionsCount)
     NOCTELLE_PROPERTY(bool, GEVisible)
     NOCTELLE_PROPERTY(float, GEMoveDelay)
     NOCTELLE_PROPERTY(bool, GEIsAtInitialPos)
-    NOCTELLE_PROPERTY(bool, GEDestroyElem)
-    NOCTELLE_PROPERTY(bool, GEDestroyedOnNuisance)
+    GE_STATE_PROPERTY(bool, GEDestroyElem, destroyElem)
+    GE_STATE_PROPERTY(bool, GEDestroyedOnNuisance, destroyedOnNuisance)
     NOCTELLE_PROPERTY(int, GEProjParticleIndex)
     // On an apple: how many times throwers and warps have caught it, and the seconds since its
     // throw. Past their limits the apple is removed, so that a level always ends.
@@ -161,14 +172,26 @@ class GameElement final : public eng::Sprite {
     void runActionMoveTo(const eng::Vec2& goal, float duration, float goalAngle);
 
     // --- type questions ------------------------------------------------------------------------
-    bool isType(int t) const { return GEType == t; }
+    bool isType(int t) const { return state_->type == t; }
     // Nuisances, throwers and undamped obstacles ride on moving platforms.
-    bool isSensitiveToMobile() const { return GEType == 3 || GEType == 6 || GEType == 11; }
-    bool isDestoyedOnImpact() const { return GEType == 2 || GEDestroyedOnNuisance; }
+    bool isSensitiveToMobile() const {
+        const int t = state_->type;
+        return t == 3 || t == 6 || t == 11;
+    }
+    bool isDestoyedOnImpact() const { return state_->destroyedOnImpact(); }
 
     // --- body (owned by the level's physics world) --------------------------------------------
-    b2Body* getBody() const { return body_; }
-    void setPhysicsBody(b2Body* body) { body_ = body; }
+    b2Body* getBody() const { return state_->body; }
+    void setPhysicsBody(b2Body* body) { state_->body = body; }
+
+    // The record of the properties read for every contact and every frame.
+    GameElementState* state() const { return state_; }
+    // An element's tag is its index in the level's elements, and the contact listener reads it
+    // from the state record: set it here (not through a plain node or a tagged addChild).
+    void setTag(int t) {
+        eng::Sprite::setTag(t);
+        state_->index = t;
+    }
 
     // Remembers the current texture and texture rectangle as the element's initial picture.
     void setInititalTexture();
@@ -178,20 +201,21 @@ class GameElement final : public eng::Sprite {
     // Read-only views of the lists, for dumps and tests.
     const std::vector<std::string>& animationList(int type) const;
     const std::vector<int>& usedProjectileIndexes() const { return usedProjectiles_; }
-    const std::vector<int>& collidedElementIndexes() const { return collidedElements_; }
+    std::vector<int> collidedElementIndexes() const { return state_->collided.toVector(); }
 
   protected:
     GameElement();
     ~GameElement() override;
 
   private:
-    b2Body* body_ = nullptr;
+    GameElementState* state_ = GameElementState::make(this);
     std::vector<std::string> anims_[5]; // AnimWait .. AnimReserved
     std::vector<std::string> allAnims_;
     std::vector<int> usedProjectiles_;
-    std::vector<int> collidedElements_;
     eng::Ptr<eng::Texture> initialTexture_;
     eng::Rect initialTextureRect_;
 };
+
+#undef GE_STATE_PROPERTY
 
 } // namespace noctelle

@@ -79,6 +79,7 @@ void GameScene::releaseLevel() {
     for (auto& e : NoctellagePieces)
         e->setPhysicsBody(nullptr);
     Elements.clear();
+    ElementStates.clear();
     NuisanceIndexes.clear();
     NoctellagePieces.clear();
     ProjectileParticles.clear();
@@ -325,6 +326,15 @@ int GameScene::getPlayerIndex() const {
 GameElement* GameScene::elementAt(int i) const {
     if (i < 0 || i >= static_cast<int>(Elements.size())) return nullptr;
     return Elements[static_cast<size_t>(i)].get();
+}
+
+const std::vector<GameElementState*>& GameScene::elementStates() {
+    if (ElementStates.size() != Elements.size()) {
+        ElementStates.clear();
+        for (const auto& e : Elements)
+            ElementStates.push_back(e ? e->state() : nullptr);
+    }
+    return ElementStates;
 }
 
 int GameScene::getProjectileIndex() const {

@@ -30,6 +30,7 @@ class Touch;
 namespace noctelle {
 
 class GameElement;
+struct GameElementState;
 class GEContactListener;
 struct struct_throw;
 
@@ -145,6 +146,8 @@ class GameScene : public eng::Layer {
     // Destroys an element whose damage reached its hit points (with points), or a stopped or
     // vanished apple (without); once per frame for every activated element.
     void checkElementsDamages(GameElement* element, int index);
+    // The same on the element's state record (what the frame update walks).
+    void checkElementsDamages(GameElementState& state, int index);
     // Takes an element out of play, once.
     void destroyElem(int index);
 
@@ -324,6 +327,11 @@ class GameScene : public eng::Layer {
     std::vector<int> NuisanceIndexes;                     // indexes in Elements of the nuisances
     std::vector<eng::Ptr<GameElement>> NoctellagePieces;  // pieces of the lose burst
     std::vector<eng::Ptr<eng::Node>> ProjectileParticles; // the apples' emitters, by creation
+    // The state record of each element of Elements, at the same index: the frame update walks
+    // these side by side instead of reaching into every element. elementStates() answers the
+    // list, made again should Elements have been changed without it.
+    std::vector<GameElementState*> ElementStates;
+    const std::vector<GameElementState*>& elementStates();
     // (apple, accessory) pairs thrown and waiting for endThrowElem.
     std::vector<std::pair<eng::Ptr<GameElement>, eng::Ptr<GameElement>>> ThrowPairs;
     // Nuisances waiting for their first idle animation at the start of play.
@@ -336,6 +344,11 @@ class GameScene : public eng::Layer {
     // registered under it last).
     std::map<std::string, ElementData> ElementFilesRead;
     std::map<std::string, std::string> AnimationsRegistered;
+    // Element sounds looked up already (path -> a file of it exists): a level of thousands of
+    // elements plays a hit sound many times a frame, and sound files do not change while the
+    // game runs.
+    std::map<std::string, bool> SoundFilesFound;
+    bool elementSoundFound(const std::string& path);
     // Element files left out of this level (a body Box2D cannot be given), each said once.
     std::map<std::string, std::string> ElementFilesLeftOut;
 

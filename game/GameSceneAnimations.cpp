@@ -163,13 +163,21 @@ void GameScene::runElementSparkAnim(eng::Node*, GameElement* element) {
     if (anim) spark->runAction(eng::RepeatForever::create(eng::Animate::create(anim)));
 }
 
+bool GameScene::elementSoundFound(const std::string& path) {
+    auto known = SoundFilesFound.find(path);
+    if (known != SoundFilesFound.end()) return known->second;
+    const bool found = !eng::SoundEngine::resolveSoundFile(path).empty();
+    SoundFilesFound.emplace(path, found);
+    return found;
+}
+
 int GameScene::playSFX(const std::string& name, int kind, bool loop) {
     static const char* const kSuffixes[] = {"_happy.m4a", "_sad.m4a", "_noise.m4a", "_col.m4a", "_dead.m4a"};
     std::string file = (kind >= SoundKindHappy && kind <= SoundKindDead)
                            ? name + kSuffixes[kind - SoundKindHappy]
                            : std::string();
     std::string path = elementSoundPath(file);
-    if (file.empty() || eng::SoundEngine::resolveSoundFile(path).empty()) return 0;
+    if (file.empty() || !elementSoundFound(path)) return 0;
     return static_cast<int>(eng::SoundEngine::shared().playEffect(path, loop));
 }
 
@@ -178,7 +186,7 @@ int GameScene::playAnimSFX(const std::string& animationName, GameElement* elemen
     int prev = element->getGESFXId();
     if (animationName.empty()) return prev;
     std::string path = eng::FileUtils::instance().fullPath(elementSoundPath(animationName + ".m4a"));
-    if (eng::SoundEngine::resolveSoundFile(path).empty()) return prev;
+    if (!elementSoundFound(path)) return prev;
     eng::SoundEngine& sound = eng::SoundEngine::shared();
     if (prev != -1) sound.stopEffect(static_cast<unsigned int>(prev));
     int id = static_cast<int>(sound.playEffect(path, false));

@@ -13,18 +13,22 @@ constexpr int kElementPoints = 500;
 } // namespace
 
 void GameScene::checkElementsDamages(GameElement* element, int index) {
-    if (!element || !element->getGEIsActivated()) return;
-    b2Body* body = element->getBody();
+    if (element) checkElementsDamages(*element->state(), index);
+}
 
-    float hp = element->getGEInitHitPoints();
-    bool destroyed = hp != -1.f && element->getGECurrentDamagesPoints() >= hp;
-    bool stopped = element->getGEType() == GETypeProjectile && body && body->GetLinearVelocity().x == 0.f &&
-                   body->GetLinearVelocity().y == 0.f && !element->isBusy() && element->getGEHasBeenShot();
-    bool vanish = element->isDestoyedOnImpact() && element->getGEDestroyElem();
+void GameScene::checkElementsDamages(GameElementState& state, int index) {
+    if (!state.isActivated) return;
+    const b2Body* body = state.body;
+
+    float hp = state.initHitPoints;
+    bool destroyed = hp != -1.f && state.currentDamagesPoints >= hp;
+    bool stopped = state.type == GETypeProjectile && body && body->GetLinearVelocity().x == 0.f &&
+                   body->GetLinearVelocity().y == 0.f && !state.element->isBusy() && state.hasBeenShot;
+    bool vanish = state.destroyedOnImpact() && state.destroyElem;
 
     if (destroyed) {
-        int points = element->getGEType() == GETypeNuisance ? kNuisancePoints : kElementPoints;
-        showTempScore(points, sim::bodyPixels(element), 0.f);
+        int points = state.type == GETypeNuisance ? kNuisancePoints : kElementPoints;
+        showTempScore(points, sim::bodyPixels(body), 0.f);
         destroyElem(index);
     } else if (stopped || vanish) {
         destroyElem(index);

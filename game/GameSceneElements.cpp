@@ -101,6 +101,7 @@ bool GameScene::initNewElementWithXML(const std::string& file) {
     GameElement* el = GameElement::createWithImage(data.imagePath());
     ElementLayer->addChild(el, 1);
     Elements.push_back(el);
+    ElementStates.push_back(el->state());
     const int index = static_cast<int>(Elements.size()) - 1;
     el->setTag(index);
 

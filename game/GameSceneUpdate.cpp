@@ -80,46 +80,49 @@ void GameScene::update(float dt) {
         int liveApples = 0;
         ImpactElementsMoving = false;
         // The count is read again on every pass: an apple placed during the loop is visited too.
+        // Elements stay in the array (and alive) for the whole level, so a plain pointer serves;
+        // what every element needs each frame is read from its state record, and the element
+        // itself only when there is something to do with it.
         for (size_t i = 0; i < Elements.size(); ++i) {
-            eng::Ptr<GameElement> e = Elements[i];
+            GameElement* e = Elements[i].get();
             if (!e) continue;
+            GameElementState& st = *elementStates()[i];
             int index = static_cast<int>(i);
-            b2Body* body = e->getBody();
-            eng::Vec2 p = sim::bodyPixels(e.get());
-            bool apple = e->getGEType() == GETypeProjectile;
+            b2Body* body = st.body;
+            eng::Vec2 p = sim::bodyPixels(body);
+            bool apple = st.type == GETypeProjectile;
 
-            if (e->getGEIsActivated()) {
-                if (e->getGEDestroyedOnNuisance()) {
+            if (st.isActivated) {
+                if (st.destroyedOnNuisance) {
                     if (body && (std::fabs(body->GetLinearVelocity().x) > 0.01f ||
                                  std::fabs(body->GetLinearVelocity().y) > 0.01f))
                         ImpactElementsMoving = true;
                 } else if (apple) {
                     ++liveApples;
-                    updateProjectileCollisionStatus(e.get());
-                    updateElementLifeTime(e.get(), dt);
-                    if (e->getGEHasBeenShot()) {
+                    updateProjectileCollisionStatus(e);
+                    updateElementLifeTime(e, dt);
+                    if (st.hasBeenShot) {
                         e->setGEFlightTime(e->getGEFlightTime() + dt);
                         if (e->getGEFlightTime() > kMaxFlightSeconds) destroyProjectileFail(index);
                     }
                     // Only a thrown apple can leave the level: the one waiting beside the owl
                     // stays put whatever the view shows.
-                    if (e->getGEHasBeenShot() && isElemOutOfBounds(p)) destroyElem(index);
+                    if (st.hasBeenShot && isElemOutOfBounds(p)) destroyElem(index);
                 }
-                checkElementsDamages(e.get(), index);
-                if (e->getGEResetProjectile()) resetProjectile(e.get(), index);
-                if (apple) checkCollisionWithAccessories(e.get());
-                if (e->getGEStartCollisionEffects()) startCollisionEffects(e.get(), index);
+                checkElementsDamages(st, index);
+                if (st.resetProjectile) resetProjectile(e, index);
+                if (apple) checkCollisionWithAccessories(e);
+                if (st.startCollisionEffects) startCollisionEffects(e, index);
             }
-            if (!e->getGEIsActivated() && apple && e->getGEIsDestroyed() && body && !sim::isParked(body))
-                sim::park(body);
+            if (!st.isActivated && apple && st.isDestroyed && body && !sim::isParked(body)) sim::park(body);
             // A body the world could not keep finite plays no more.
             if (body && body->GetType() != b2_staticBody && !finite(p)) {
                 destroyElem(index);
                 sim::makeInert(body);
                 sim::park(body);
-                p = sim::bodyPixels(e.get());
+                p = sim::bodyPixels(body);
             }
-            if (apple) updateParticles(e.get());
+            if (apple) updateParticles(e);
             // What cannot move cannot fall out of the level.
             if (body && body->GetType() == b2_dynamicBody && isElemUnderMinLimit(p) && !sim::isParked(body)) {
                 destroyElem(index);
@@ -130,8 +133,10 @@ void GameScene::update(float dt) {
         bool moved = false;
         for (size_t i = 0; i < Elements.size(); ++i) {
             GameElement* e = Elements[i].get();
-            if (!e || e->getGEGoalPosReached()) continue;
-            if (!e->getGEIsActivated() && e->getGEType() != GETypeNuisance) continue;
+            if (!e) continue;
+            const GameElementState& st = *elementStates()[i];
+            if (st.goalPosReached) continue;
+            if (!st.isActivated && st.type != GETypeNuisance) continue;
             updateElementPosition(e, dt);
             moved = true;
         }

@@ -39,10 +39,12 @@ inline eng::Vec2 elementPixels(const GameElement* e) {
 }
 
 // Body position in element-layer pixels ((0, 0) without a body).
-inline eng::Vec2 bodyPixels(const GameElement* e) {
-    const b2Body* b = e ? e->getBody() : nullptr;
+inline eng::Vec2 bodyPixels(const b2Body* b) {
     if (!b) return eng::Vec2(0.f, 0.f);
     return eng::Vec2(b->GetPosition().x * kPixelsPerMeter, b->GetPosition().y * kPixelsPerMeter);
+}
+inline eng::Vec2 bodyPixels(const GameElement* e) {
+    return bodyPixels(e ? e->getBody() : nullptr);
 }
 
 inline bool isParked(const b2Body* b) {

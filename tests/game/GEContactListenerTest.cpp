@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "SimTestEnv.h"
+#include "game/GEContactListener.h"
 
 namespace noctelle {
 
@@ -111,6 +112,56 @@ TEST_F(GEContactListenerTest, RollingAppleIsBrakedOnlyWhileItTouchesTheGround) {
     // Five and two times the contact's friction (both fixtures 0.5).
     EXPECT_FLOAT_EQ(a->getBody()->GetLinearDamping(), 2.5f);
     EXPECT_FLOAT_EQ(a->getBody()->GetAngularDamping(), 1.f);
+}
+
+// The level's bodies hand the listener each element's state record on their fixtures; a body
+// that carries only its element (the lose burst's pieces) must give the same records.
+TEST_F(GEContactListenerTest, ALandingIsRecordedWhetherTheFixturesCarryTheRecordOrNot) {
+    struct Outcome {
+        bool fallerHit, groundHit;
+        std::vector<int> fallerList, groundList;
+        float fallerImpulse;
+    };
+    auto land = [](bool recordOnFixtures) {
+        b2World world(b2Vec2(0.f, -10.f));
+        GEContactListener listener;
+        world.SetContactListener(&listener);
+        GameElement* ground = GameElement::createWithImage("x.png");
+        GameElement* faller = GameElement::createWithImage("x.png");
+        ground->setTag(3);
+        faller->setTag(7);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        for (GameElement* e : {ground, faller}) {
+            b2BodyDef def;
+            def.type = e == faller ? b2_dynamicBody : b2_staticBody;
+            def.position.Set(0.f, e == faller ? 1.5f : 0.f);
+            def.userData.pointer = reinterpret_cast<uintptr_t>(e);
+            b2Body* body = world.CreateBody(&def);
+            b2Fixture* f = body->CreateFixture(&box, 1.f);
+            if (recordOnFixtures) f->GetUserData().pointer = reinterpret_cast<uintptr_t>(e->state());
+            e->setPhysicsBody(body);
+        }
+        Outcome o{};
+        for (int i = 0; i < 40 && !faller->getGEStartCollisionEffects(); ++i)
+            world.Step(kFrame, 8, 3);
+        o.fallerHit = faller->getGEStartCollisionEffects();
+        o.groundHit = ground->getGEStartCollisionEffects();
+        o.fallerList = faller->collidedElementIndexes();
+        o.groundList = ground->collidedElementIndexes();
+        o.fallerImpulse = faller->getGEContactMaxImpulse();
+        world.SetContactListener(nullptr);
+        return o;
+    };
+    for (bool onFixtures : {true, false}) {
+        SCOPED_TRACE(onFixtures ? "record on the fixtures" : "element on the body only");
+        const Outcome o = land(onFixtures);
+        EXPECT_TRUE(o.fallerHit);
+        EXPECT_TRUE(o.groundHit); // a static body takes its speed from the one that hit it
+        EXPECT_EQ(o.groundList, std::vector<int>{7});
+        EXPECT_EQ(o.fallerList, std::vector<int>{3});
+        EXPECT_GT(o.fallerImpulse, 0.f);
+    }
 }
 
 } // namespace noctelle

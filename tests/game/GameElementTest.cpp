@@ -111,6 +111,25 @@ TEST_F(GameElementTest, IndexListsHoldEachIndexOnce) {
     EXPECT_FALSE(e->projectileAlreadyUsedOnce(2));
     EXPECT_TRUE(e->checkCollidedElem(2));
     EXPECT_FALSE(e->checkCollidedElem(3));
+
+    // A long collided-element list (an element under a pile) keeps its order and uniqueness past
+    // the entries held in the element's record, and starts again with the next contact.
+    std::vector<int> expected{2};
+    for (int i = 10; i < 24; ++i) {
+        e->addColElemIndex(i);
+        e->addColElemIndex(i);
+        e->addColElemIndex(2);
+        e->addColElemIndex(10);
+        expected.push_back(i);
+    }
+    EXPECT_EQ(e->collidedElementIndexes(), expected);
+    EXPECT_TRUE(e->checkCollidedElem(23));
+    EXPECT_FALSE(e->checkCollidedElem(24));
+    e->postContactInit();
+    EXPECT_FALSE(e->checkCollidedElem(23));
+    EXPECT_FALSE(e->checkCollidedElem(2));
+    e->addColElemIndex(23);
+    EXPECT_EQ(e->collidedElementIndexes(), std::vector<int>{23});
 }
 
 TEST_F(GameElementTest, ScriptedMovementSpeeds) {

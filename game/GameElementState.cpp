@@ -1,0 +1,93 @@
+// GameElementState: the collided-element list and the pool the records come from. Elements are
+// made and released on the main thread only, so the pool needs no lock.
+#include "game/GameElementState.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace noctelle {
+
+bool CollidedIndexList::contains(int i) const {
+    const int n = std::min(size_, kInline);
+    for (int k = 0; k < n; ++k)
+        if (inline_[k] == i) return true;
+    return size_ > kInline && std::find(more_.begin(), more_.end(), i) != more_.end();
+}
+
+void CollidedIndexList::add(int i) {
+    if (contains(i)) return;
+    if (size_ < kInline)
+        inline_[size_] = i;
+    else
+        more_.push_back(i);
+    ++size_;
+}
+
+void CollidedIndexList::clear() {
+    size_ = 0;
+    more_.clear();
+}
+
+std::vector<int> CollidedIndexList::toVector() const {
+    std::vector<int> out(inline_, inline_ + std::min(size_, kInline));
+    out.insert(out.end(), more_.begin(), more_.end());
+    return out;
+}
+
+namespace {
+
+// Records are carved from blocks of this many, one after the other; a record given back is the
+// next one handed out. The blocks stay for the life of the process (a level of 3000 elements
+// keeps about 400 KB).
+constexpr size_t kPerBlock = 512;
+
+union Slot {
+    Slot* next;
+    alignas(GameElementState) unsigned char bytes[sizeof(GameElementState)];
+};
+
+struct Pool {
+    std::vector<std::unique_ptr<Slot[]>> blocks;
+    size_t usedInLast = kPerBlock;
+    Slot* free = nullptr;
+
+    void* take() {
+        if (Slot* s = free) {
+            free = s->next;
+            return s;
+        }
+        if (usedInLast == kPerBlock) {
+            blocks.emplace_back(new Slot[kPerBlock]);
+            usedInLast = 0;
+        }
+        return &blocks.back()[usedInLast++];
+    }
+
+    void put(void* p) {
+        Slot* s = static_cast<Slot*>(p);
+        s->next = free;
+        free = s;
+    }
+};
+
+Pool& pool() {
+    static Pool* p = new Pool(); // never destroyed: elements may outlive static destruction
+    return *p;
+}
+
+} // namespace
+
+GameElementState* GameElementState::make(GameElement* owner) {
+    auto* s = new (pool().take()) GameElementState();
+    s->element = owner;
+    return s;
+}
+
+void GameElementState::giveBack(GameElementState* s) {
+    if (!s) return;
+    s->~GameElementState();
+    pool().put(s);
+}
+
+} // namespace noctelle
