@@ -25,7 +25,7 @@ const char* const kOrder[] = {
     "frame_ratio_shipped", "frame_ratio_stress", "frame_ratio_3000",     "load_ratio",
     "load_ms_cold",        "decode_floor_ms",    "load_cold_over_floor", "longest_frame_over_median",
     "sim_speed",           "sim_speed_mean",     "draw_ms_300",          "rss_mb_boot",
-    "rss_mb_level",        "rss_mb_results",     "rss_mb_window"};
+    "rss_mb_level",        "rss_mb_results",     "rss_mb_window",        "rss_mb_window_floor"};
 
 } // namespace
 

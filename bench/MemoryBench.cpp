@@ -2,7 +2,7 @@
 // run through its script driver: the boot to the main menu, the largest shipped level played
 // with real throws until it ends, and the results screen, each phase's own peak (the
 // high-water mark is set back at the start of each phase). In a window, with SDL's GL renderer
-// under a virtual X server: the main menu.
+// under a virtual X server: the main menu, and a bare window on the same display beside it.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -32,8 +32,6 @@ namespace bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const char* const kMallocTunables = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072";
 
 std::string program() {
     return std::string(NOCTELLE_BIN_DIR) + "/noctelle";
@@ -72,13 +70,9 @@ void BM_MemoryHeadless(benchmark::State& state) {
         Clock::time_point t0 = Clock::now();
         const std::string data =
             scratchDir() + "memory-data-" + std::to_string(Clock::now().time_since_epoch().count());
-        // Pictures are single large allocations; with a fixed threshold the C library maps each
-        // on its own and gives it back when it is freed, as a phone's allocator does, so that
-        // the resident size follows what the game holds (by default glibc's threshold grows with
-        // the first large free and later pictures stay in its heap after they are freed).
+        // As a player runs it: the program sets up its own heap (host/HeapPolicy.h).
         ChildProgram p(
-            {program(), "--headless", "--script", "-", "--assets", c.root, "--data", data, "--lang", "en"},
-            {kMallocTunables});
+            {program(), "--headless", "--script", "-", "--assets", c.root, "--data", data, "--lang", "en"});
         if (!p.started()) {
             error = "the desktop program did not start";
             break;
@@ -215,6 +209,18 @@ int startVirtualDisplay(pid_t* server) {
     return std::atoi(number.c_str());
 }
 
+// The peak resident size of a window program run on `display` for `seconds` of real time; -1
+// when it ended before.
+double windowPeakMb(const std::vector<std::string>& args, int display, int seconds) {
+    ChildProgram p(args, {"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11",
+                          "SDL_RENDER_DRIVER=opengl", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"});
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double peak = p.peakMb();
+    kill(p.pid(), SIGTERM);
+    p.finish(10);
+    return peak;
+}
+
 void BM_MemoryWindow(benchmark::State& state) {
     if (!setUp()) {
         state.SkipWithError("no assets");
@@ -224,7 +230,7 @@ void BM_MemoryWindow(benchmark::State& state) {
         state.SkipWithError("no virtual X server (xvfb)");
         return;
     }
-    double peak = -1;
+    double peak = -1, floor = -1;
     std::string error;
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now();
@@ -243,30 +249,29 @@ void BM_MemoryWindow(benchmark::State& state) {
             error = "the virtual X server did not start";
             break;
         }
-        {
-            ChildProgram p({program(), "--data", data, "--lang", "en"},
-                           {"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11",
-                            "SDL_RENDER_DRIVER=opengl", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1",
-                            kMallocTunables});
-            // The boot takes 4.5 s of game time, played in real time in a window; the menu then
-            // shows for a second.
-            std::this_thread::sleep_for(std::chrono::milliseconds(7000));
-            peak = p.peakMb();
-            if (peak < 0) error = "the program ended before the main menu";
-            kill(p.pid(), SIGTERM);
-            p.finish(10);
-        }
+        // The boot takes 4.5 s of game time, played in real time in a window; the menu then
+        // shows for two seconds.
+        peak = windowPeakMb({program(), "--data", data, "--lang", "en"}, display, 7);
+        if (peak < 0) error = "the program ended before the main menu";
+        // The same display, the same renderer, nothing of the game: what the libraries and the
+        // GL driver take in any window.
+        floor = windowPeakMb({std::string(NOCTELLE_BIN_DIR) + "/noctelle_window_floor"}, display, 3);
+        if (floor < 0 && error.empty()) error = "the bare window did not open";
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
     }
-    if (!error.empty() || peak < 0) {
+    if (!error.empty() || peak < 0 || floor < 0) {
         state.SkipWithError(error.empty() ? "no figure" : error.c_str());
         return;
     }
     state.counters["peak_mb"] = peak;
+    state.counters["floor_mb"] = floor;
     recordFigure("rss_mb_window", peak,
                  "the main menu in a window (SDL's GL renderer, Mesa, virtual X server)");
+    recordFigure("rss_mb_window_floor", floor,
+                 "a bare window on the same display and renderer drawing one small picture, nothing of "
+                 "the game loaded");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/sdl/SdlSoundEngine.h"
 #include "engine/sdl/SdlWindow.h"
 #include "host/GameStart.h"
+#include "host/HeapPolicy.h"
 #include "host/HostOptions.h"
 #include "host/Monkey.h"
 #include "host/ScriptDriver.h"
@@ -19,6 +20,7 @@
 namespace noctelle {
 
 int runHost(int argc, char** argv, const ApplicationFactory& makeApplication) {
+    mapLargeBlocksOnTheirOwn();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     HostOptions opt;
     std::string error;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Director.h"
 #include "engine/RenderQueue.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 namespace eng {
 
@@ -106,7 +108,11 @@ SDL_Texture* SdlRenderer::gpuTexture(Texture* t) {
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, pixels);
     if (!tex) return nullptr;
     ++made_;
-    t->setBackendHandle(this, tex, [](void* p) { SDL_DestroyTexture(static_cast<SDL_Texture*>(p)); });
+    copies_.push_back(t);
+    t->setBackendHandle(this, tex, [this, t](void* p) {
+        SDL_DestroyTexture(static_cast<SDL_Texture*>(p));
+        copies_.erase(std::remove(copies_.begin(), copies_.end(), t), copies_.end());
+    });
     // On the GPU the picture needs no copy in memory any more (it is decoded again from its file
     // if another renderer, such as a screenshot's, needs it); the software renderer draws from
     // memory and keeps it.
@@ -114,8 +120,29 @@ SDL_Texture* SdlRenderer::gpuTexture(Texture* t) {
     return tex;
 }
 
+void SdlRenderer::dropUnheldCopies() {
+    // A picture only the cache holds is on no node: no quad can show it until a node takes it
+    // again, and then it comes back from its file like any released picture. The loading scene
+    // purges such pictures a tick later; the boot hands over to its first screen without one,
+    // and its splash pictures would otherwise stay on the GPU for as long as the game runs.
+    TextureCache& cache = TextureCache::instance();
+    std::vector<Texture*> unheld;
+    for (Texture* t : copies_)
+        if (t->referenceCount() == 1 && !t->path().empty() && cache.textureForKey(t->path()) == t)
+            unheld.push_back(t);
+    for (Texture* t : unheld)
+        t->dropBackendHandle(this);
+}
+
 void SdlRenderer::draw(const RenderQueue& queue) {
     if (!renderer_) return;
+    // Before the new screen's pictures are uploaded, so that the two screens' copies are not
+    // held at once.
+    const void* scene = Director::instance().runningScene();
+    if (scene != lastScene_) {
+        lastScene_ = scene;
+        dropUnheldCopies();
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     fit_ = ViewFit::showAll(queue.designSize, Size(float(w), float(h)));

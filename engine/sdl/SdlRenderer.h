@@ -2,6 +2,8 @@
 // on a surface): each quad as two textured triangles, fitted show-all into the output with black
 // borders. Used by the desktop window and by the headless screenshots (OffscreenFrame).
 #pragma once
+#include <vector>
+
 #include "engine/Renderer.h"
 #include "engine/ViewFit.h"
 
@@ -30,6 +32,8 @@ class SdlRenderer : public Renderer {
     const ViewFit& lastFit() const { return fit_; }
     // GPU textures made so far (one per engine texture, made on first use).
     int texturesMade() const { return made_; }
+    // GPU textures held now.
+    int texturesHeld() const { return int(copies_.size()); }
     // Whether a picture's copy in memory is let go once this renderer has its own: so for a GPU
     // renderer, not for the software one. Tests may change it.
     bool releasesPixels() const { return releasesPixels_; }
@@ -37,6 +41,9 @@ class SdlRenderer : public Renderer {
 
   private:
     SDL_Texture* gpuTexture(Texture* t);
+    // When the screen has changed: drops the copies of the pictures that only the texture cache
+    // holds any more (the last screen's, the boot's splash pictures), which nothing draws.
+    void dropUnheldCopies();
     // One quad as triangles; grid > 1 cuts it into grid x grid cells first.
     void drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid);
 
@@ -46,6 +53,8 @@ class SdlRenderer : public Renderer {
     bool releasesPixels_ = false;
     ViewFit fit_;
     int made_ = 0;
+    std::vector<Texture*> copies_; // the textures this renderer holds a copy of
+    const void* lastScene_ = nullptr;
 };
 
 } // namespace eng

@@ -13,6 +13,7 @@
 #include "engine/Ptr.h"
 #include "engine/RenderQueue.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "tests/sdl/SdlTestScene.h"
 
 using eng::Color4B;
@@ -289,6 +290,69 @@ TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShows
     SDL_DestroyRenderer(other);
     SDL_FreeSurface(target);
     scene->removeAllChildren();
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
+
+TEST_F(SdlRendererDraw, AChangeOfScreenLetsGoTheCopiesOfPicturesOnlyTheCacheHolds) {
+    // The boot hands over to its first screen without the loading scene's purge: the copies of
+    // the pictures the last screen showed must not stay on the GPU. What a node still holds, on
+    // stage or not, keeps its copy, and so does a picture put away within the same screen (an
+    // effect shown again and again).
+    char dir[] = "/tmp/noctelle-unheld-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string splash = std::string(dir) + "/splash.png", kept = std::string(dir) + "/kept.png",
+                      effect = std::string(dir) + "/effect.png";
+    for (const std::string& f : {splash, kept, effect}) {
+        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
+        ASSERT_EQ(IMG_SavePNG(made->surface(), f.c_str()), 0);
+    }
+    eng::TextureCache& cache = eng::TextureCache::instance();
+    eng::Texture* splashPicture = cache.addImage(splash);
+    eng::Texture* keptPicture = cache.addImage(kept);
+    eng::Texture* effectPicture = cache.addImage(effect);
+    ASSERT_TRUE(splashPicture && keptPicture && effectPicture);
+    addSprite(scene, splashPicture, 300, 300);
+    eng::Ptr<eng::Sprite> held = addSprite(scene, keptPicture, 500, 300);
+    eng::Sprite* shown = addSprite(scene, effectPicture, 700, 300);
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sw = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sw, nullptr);
+    {
+        eng::SdlRenderer r(sw, false);
+        r.setReleasesPixels(true); // as a GPU renderer does
+        eng::Director& d = eng::Director::instance();
+        d.setRenderer(&r);
+        d.step(1.f / 60.f);
+        EXPECT_EQ(r.texturesHeld(), 3);
+        scene->removeChild(shown, true); // an effect put away: the same screen may show it again
+        d.step(1.f / 60.f);
+        EXPECT_NE(effectPicture->backendHandle(&r), nullptr);
+
+        eng::Scene* next = eng::Scene::create();
+        d.replaceScene(next);
+        d.step(1.f / 60.f);
+        EXPECT_EQ(splashPicture->backendHandle(&r), nullptr);
+        EXPECT_EQ(effectPicture->backendHandle(&r), nullptr);
+        EXPECT_NE(keptPicture->backendHandle(&r), nullptr) << "a node off stage still holds it";
+        EXPECT_EQ(r.texturesHeld(), 1);
+        EXPECT_EQ(cache.textureForKey(splash), splashPicture) << "the cache's entry stays";
+
+        // Shown again: decoded from its file and uploaded once more.
+        addSprite(next, splashPicture, 568, 320)->setScale(4);
+        d.step(1.f / 60.f);
+        EXPECT_NE(splashPicture->backendHandle(&r), nullptr);
+        EXPECT_EQ(r.texturesMade(), 4);
+        OffscreenFrame shot;
+        eng::RenderQueue q;
+        d.buildRenderQueue(q);
+        shot.render(q);
+        EXPECT_TRUE(near(designPixel(shot, 568, 320), kBlue)) << str(designPixel(shot, 568, 320));
+        d.setRenderer(nullptr);
+    }
+    held = nullptr;
+    cache.removeAllTextures();
+    SDL_DestroyRenderer(sw);
+    SDL_FreeSurface(target);
     std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
