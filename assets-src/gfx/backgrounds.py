@@ -92,10 +92,11 @@ def put(c, name, x, y, scale=1.0, rot=0.0, alpha=1.0):
     c.restore()
 
 
-def card(world=1, box=(0, 0, HW, HH)):
+def card(world=1, box=(0, 0, HW, HH), moon_at=(0.85, 0.2)):
     """The framed night card of a help picture. `box` (x, y, w, h) is the part of the 520 x 330
     picture it fills; the rest stays clear, so that a card drawn to one side leaves the level's
-    own gadgets in sight around it (the picture is always shown in the middle of the screen)."""
+    own gadgets in sight around it (the picture is always shown in the middle of the screen).
+    `moon_at`: where the moon rises in the card, as a share of its width and height."""
     bx, by, bw, bh = box
     s, c = surface(HW, HH)
 
@@ -106,7 +107,7 @@ def card(world=1, box=(0, 0, HW, HH)):
     frame(c)
     c.clip()
     c.translate(bx, by)
-    scenery.night_scene(c, bw, bh, world=world, seed=600 + world, moon_at=(0.85, 0.2), moon_r=24 * bw / HW,
+    scenery.night_scene(c, bw, bh, world=world, seed=600 + world, moon_at=moon_at, moon_r=24 * bw / HW,
                         trees=False)
     c.restore()
     frame(c)
@@ -191,7 +192,7 @@ def help_thrower_angle():
 def help_thrower_power():
     # 2-5: a tall card at the left, between the owl and the ledge's palisade. A finger slides up
     # the power steps of the thrower below them.
-    s, c = card(2, box=(0, 8, 182, 280))
+    s, c = card(2, box=(0, 8, 182, 280), moon_at=(0.2, 0.12))
     c.translate(0, 8)
     put(c, "lanceur_force.png", 70, 222, 0.8)
     for i in range(6):
@@ -219,11 +220,11 @@ def help_warp():
 def help_trigger():
     # 3-1: a card below the switch and left of the walls. An apple hits a switch and a stone wall
     # vanishes.
-    s, c = card(3, box=(0, 80, 292, 205))
+    s, c = card(3, box=(0, 80, 292, 205), moon_at=(0.14, 0.24))
     dotted_path(c, arc_pts(30, 190, 78, 214, 26, 4))
     put(c, "interrupteur.png", 96, 238, 0.9)
     curved_arrow(c, 118, 214, 196, 168, -30)
-    put(c, "mur_pierre.png", 236, 190, 0.4, alpha=0.35)
+    put(c, "mur_pierre.png", 236, 190, 0.4, alpha=0.5)
     for (x, y, r) in ((222, 140, 11), (252, 176, 9), (228, 226, 10)):
         sparkle(c, x, y, r, 1.0)
     save(s, "%s/GFX/Tutorials/Help_Trigger.png" % GROUP)
