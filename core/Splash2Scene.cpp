@@ -1,5 +1,7 @@
 #include "core/Splash2Scene.h"
 
+#include <algorithm>
+
 #include "content/GameConstants.h"
 #include "content/WorldReader.h"
 #include "content/WorldTable.h"
@@ -53,7 +55,15 @@ std::vector<std::string> Splash2Scene::splashPictures() {
 }
 
 eng::Sprite* Splash2Scene::replaceSprite(const std::string& file) {
-    if (currentSprite_) removeChild(currentSprite_.get(), true);
+    if (currentSprite_) {
+        // Each step is shown once: its picture goes with it rather than waiting, with those of
+        // the later steps, for the main menu's pictures to be decoded beside it.
+        eng::Ptr<eng::Texture> shown = currentSprite_->getTexture();
+        removeChild(currentSprite_.get(), true);
+        currentSprite_ = nullptr;
+        pictures_.erase(std::remove(pictures_.begin(), pictures_.end(), shown), pictures_.end());
+        eng::TextureCache::instance().removeTexture(shown.get());
+    }
     currentSprite_ = eng::Sprite::create(file);
     // A missing picture leaves the step without one; the timeline goes on.
     if (currentSprite_) {

@@ -53,11 +53,11 @@ class Splash2Scene : public eng::Layer {
   protected:
     Splash2Scene() = default;
     bool init();
-    // Removes the current picture and shows `file` centred in its place.
+    // Removes the current picture (and lets it go) and shows `file` centred in its place.
     eng::Sprite* replaceSprite(const std::string& file);
 
     eng::Ptr<eng::Sprite> currentSprite_;
-    std::vector<eng::Ptr<eng::Texture>> pictures_; // held until the boot scene goes
+    std::vector<eng::Ptr<eng::Texture>> pictures_; // held until their step is over
     bool initDatasDone_ = false;
 };
 

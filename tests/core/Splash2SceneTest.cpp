@@ -6,6 +6,7 @@
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "core/Splash2Scene.h"
+#include "engine/TextureCache.h"
 #include "game/GameScene.h"
 #include "tests/ui/UiTestEnv.h"
 
@@ -52,6 +53,12 @@ class Splash2SceneTest : public UiTest {
                 if (auto* sp = dynamic_cast<eng::Sprite*>(n))
                     titles += sp->imageName().find("SP3_title_en.png") != std::string::npos;
             EXPECT_EQ(titles, s.title ? 1 : 0);
+            // A step's picture goes when the next step shows: the main menu's pictures are
+            // decoded beside the last step's only.
+            const char* gone = s.frame >= 240   ? "GFX/SP2/SP2.png"
+                               : s.frame >= 120 ? "Default-568h@2x.png"
+                                                : nullptr;
+            if (gone) EXPECT_EQ(eng::TextureCache::instance().textureForKey(gone), nullptr) << gone;
         }
         EXPECT_NE(eng::Director::instance().nextScene(), nullptr) << "the next screen is waiting";
         frames(1);
