@@ -1,6 +1,5 @@
 #include "core/EditorLevelSource.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include "content/ContentPaths.h"
 #include "content/LevelData.h"
 #include "content/XmlDoc.h"
+#include "core/CurlLibrary.h"
 #include "core/Singleton.h"
 #include "engine/FileUtils.h"
 
@@ -109,14 +109,6 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
-void ensureCurlReady() {
-    static bool ready = false;
-    if (!ready) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        ready = true;
-    }
-}
-
 } // namespace
 
 void EditorLevelSource::setServerAddress(const std::string& url) {
@@ -178,8 +170,8 @@ bool EditorLevelSource::downloadLevel(const std::string& levelFile) {
     if (base.empty()) return false;
 
     std::string tempPath = downloadedLevelPath(kTempFileName);
-    ensureCurlReady();
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = curlLibrary();
+    CURL* curl = lib ? lib->easy_init() : nullptr;
     if (!curl) return false;
 
     bool installed = false;
@@ -188,17 +180,17 @@ bool EditorLevelSource::downloadLevel(const std::string& levelFile) {
         std::string url = levelAddress(base, levelFile);
         BodySink sink;
         sink.file = file;
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-        CURLcode rc = curl_easy_perform(curl);
+        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib->easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
+        lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
+        lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+        lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+        lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+        lib->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        CURLcode rc = lib->easy_perform(curl);
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         // On disk before it can replace the current copy: a crash after the rename must not
         // leave an empty level behind.
         bool written = std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
@@ -226,7 +218,7 @@ bool EditorLevelSource::downloadLevel(const std::string& levelFile) {
         // Nothing half-fetched or refused is left behind.
         if (!installed) std::remove(tempPath.c_str());
     }
-    curl_easy_cleanup(curl);
+    lib->easy_cleanup(curl);
     return installed;
 }
 

@@ -2,6 +2,7 @@
 // one that accepts and never answers, and a port where nobody listens.
 #include "core/EditorLevelSource.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,6 +62,21 @@ class EditorLevelSourceTest : public CoreTest {
     }
     std::string tempFile() const { return downloadedLevelPath("level_temp.xml"); }
 };
+
+TEST_F(EditorLevelSourceTest, LibcurlIsOpenedByTheFirstDownloadNotAtStart) {
+    // The library and its own (TLS, Kerberos, LDAP) are some 5 MB resident for every player;
+    // only the designers' download needs them. Nothing in this program has downloaded yet (the
+    // first test here, and ctest runs each test in a process of its own).
+    EXPECT_EQ(dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD), nullptr) << "libcurl loaded at start";
+    LocalHttpServer server;
+    ASSERT_TRUE(server.ok());
+    server.answer(std::string(kRequestPath) + "L_v2.xml", 200, levelXml("5", "From the editor"));
+    EditorLevelSource::setServerAddress(server.base() + "/");
+    EXPECT_TRUE(download("L_v2.xml"));
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(lib, nullptr);
+    if (lib) dlclose(lib);
+}
 
 TEST_F(EditorLevelSourceTest, InstallsANewerVersionThatTheNextLoadUses) {
     LocalHttpServer server;
