@@ -21,6 +21,7 @@
 
 #include "BenchEnv.h"
 #include "ChildProgram.h"
+#include "ColourGrid.h"
 #include "Figures.h"
 #include "content/LevelData.h"
 
@@ -210,16 +211,24 @@ int startVirtualDisplay(pid_t* server) {
 }
 
 // The peak resident size of a window program run on `display` for `seconds` of real time; -1
-// when it ended before.
-double windowPeakMb(const std::vector<std::string>& args, int display, int seconds) {
-    ChildProgram p(args, {"DISPLAY=:" + std::to_string(display), "SDL_VIDEODRIVER=x11",
-                          "SDL_RENDER_DRIVER=opengl", "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"});
+// when it ended before. `looks`, when given, gets what its window shows at the end.
+double windowPeakMb(const std::vector<std::string>& args, int display, int seconds,
+                    ColourGrid* looks = nullptr) {
+    const std::string name = ":" + std::to_string(display);
+    ChildProgram p(args, {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "SDL_RENDER_DRIVER=opengl",
+                          "SDL_AUDIODRIVER=dummy", "LIBGL_ALWAYS_SOFTWARE=1"});
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double peak = p.peakMb();
+    if (looks) *looks = gridOfLargestWindow(name);
     kill(p.pid(), SIGTERM);
     p.finish(10);
     return peak;
 }
+
+// Two frames of the same screen drawn by the GPU and by the software renderer, a moment of
+// their animations apart, differ by a few levels per channel on the coarse grid; another
+// screen differs by tens.
+constexpr float kSameScreen = 20.f;
 
 void BM_MemoryWindow(benchmark::State& state) {
     if (!setUp()) {
@@ -231,6 +240,7 @@ void BM_MemoryWindow(benchmark::State& state) {
         return;
     }
     double peak = -1, floor = -1;
+    float toMenu = -1, toSplash = -1;
     std::string error;
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now();
@@ -243,6 +253,20 @@ void BM_MemoryWindow(benchmark::State& state) {
                 break;
             }
         }
+        // What the last splash and the main menu look like, from the headless program at the
+        // same moments of game time, to tell which one the window shows.
+        const std::string splashShot = scratchDir() + "window-splash.png",
+                          menuShot = scratchDir() + "window-menu.png";
+        {
+            ChildProgram shots({program(), "--headless", "--script", "-", "--data",
+                                scratchDir() + "window-shots", "--lang", "en"});
+            shots.send("set FirstBootDone true\nwait 4.2\nscreenshot " + splashShot +
+                       "\nwait 2.3\nscreenshot " + menuShot + "\nquit\n");
+            if (shots.finish() != 0) {
+                error = "the reference screenshots could not be taken";
+                break;
+            }
+        }
         pid_t server = -1;
         int display = startVirtualDisplay(&server);
         if (display < 0) {
@@ -250,9 +274,15 @@ void BM_MemoryWindow(benchmark::State& state) {
             break;
         }
         // The boot takes 4.5 s of game time, played in real time in a window; the menu then
-        // shows for two seconds.
-        peak = windowPeakMb({program(), "--data", data, "--lang", "en"}, display, 7);
-        if (peak < 0) error = "the program ended before the main menu";
+        // shows for about two seconds.
+        ColourGrid shown;
+        peak = windowPeakMb({program(), "--data", data, "--lang", "en"}, display, 7, &shown);
+        toMenu = gridDistance(shown, gridOfPicture(menuShot));
+        toSplash = gridDistance(shown, gridOfPicture(splashShot));
+        if (peak < 0)
+            error = "the program ended before the main menu";
+        else if (toMenu < 0 || toSplash < 0 || toMenu > kSameScreen || toMenu >= toSplash)
+            error = "the window does not show the main menu";
         // The same display, the same renderer, nothing of the game: what the libraries and the
         // GL driver take in any window.
         floor = windowPeakMb({std::string(NOCTELLE_BIN_DIR) + "/noctelle_window_floor"}, display, 3);
@@ -267,6 +297,8 @@ void BM_MemoryWindow(benchmark::State& state) {
     }
     state.counters["peak_mb"] = peak;
     state.counters["floor_mb"] = floor;
+    state.counters["looks_off_menu"] = toMenu;
+    state.counters["looks_off_splash"] = toSplash;
     recordFigure("rss_mb_window", peak,
                  "the main menu in a window (SDL's GL renderer, Mesa, virtual X server)");
     recordFigure("rss_mb_window_floor", floor,
