@@ -1,8 +1,9 @@
 // The smoothness of a session, headless: every frame of the boot, the main menu, the world and
 // level selectors, the largest shipped level played to its results, and the next level, timed
 // one by one; the figure is the longest frame over the median frame, leaving out the builds of
-// screens (the one wait a player expects): the boot scene's own, the frames in which the loading
-// scene builds the next screen, and the boot's last frame, which builds the screen after it.
+// screens (the one wait a player expects): the boot scene's own, the loading scene's first frame
+// (the pictures of the screen that left let go, the next screen's decoding started) and the one
+// in which it builds the next screen, and the boot's last frame, which builds the screen after it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,7 +102,10 @@ template <class Stop> void run(Session& st, int n, Stop stop, Player* player = n
         // The frame that builds the next screen is the loading scene's last, or the boot's: the
         // one after which a scene is waiting to come on stage (it comes at the start of the next
         // step). A screen that hands over to the loading scene only makes that small scene.
-        const bool build = (loading || booting) && d.runningScene() == before && d.nextScene() != nullptr;
+        // The loading scene's first frame on stage is part of its build: it lets the pictures of
+        // the screen that left go and starts decoding the next screen's on other threads.
+        const bool build = ((loading || booting) && d.runningScene() == before && d.nextScene() != nullptr) ||
+                           (!loading && loadingOnStage());
         st.frames.push_back({t, build, screenName()});
     }
 }

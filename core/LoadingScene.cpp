@@ -39,37 +39,75 @@ bool LoadingScene::init() {
     text->setColor(eng::Color3B(255, 255, 255));
     text->setPosition(568, 320);
     addChild(text);
+    // On its first frame on stage it starts decoding the next screen's pictures.
+    scheduleOnce(
+        "startDecoding", [this](float) { startDecoding(); }, 0.f);
     schedule(
         "runNextScene", [this](float dt) { runNextScene(dt); }, kTickInterval);
     return true;
 }
 
-void LoadingScene::runNextScene(float) {
-    unschedule("runNextScene");
+namespace {
+
+LoadingScene::ScreenTable gScreenTable = nullptr;
+
+void purgeUnused() {
     // The screen we came from is gone by now: what it alone showed can leave memory before the
     // next screen loads its own pictures. Its animations go first, since they hold their frames
-    // (and the frames their sheets' pictures); the next screen registers its own again.
+    // (and the frames their sheets' pictures); the next screen registers its own again. What it
+    // had decoded in the background for later goes too.
+    eng::dropPrefetched();
     eng::AnimationCache::instance().removeUnusedAnimations();
     eng::SpriteFrameCache::instance().removeUnusedSpriteFrames();
     eng::TextureCache::instance().removeUnusedTextures();
-    eng::Scene* next = buildScreen(Singleton::getInstance()->getNextSceneId());
-    if (next) eng::Director::instance().replaceScene(next);
 }
 
-namespace {
-LoadingScene::ScreenTable gScreenTable = nullptr;
 } // namespace
+
+LoadingScene::ScreenKey LoadingScene::screenKey(int id) {
+    Singleton* state = Singleton::getInstance();
+    const bool level = id == SceneIdLevel || id == SceneIdTutorial;
+    ScreenKey k;
+    k.id = id;
+    k.kind = std::to_string(id);
+    k.key = level ? k.kind + ":" + state->getLevelXML() : k.kind;
+    if (level) k.expected = levelPictures(state->getLevelXML());
+    return k;
+}
+
+void LoadingScene::startDecoding() {
+    // The scene we came from has left the stage: its pictures go, and the next screen's are
+    // decoded on every core while the tick runs.
+    purgeUnused();
+    next_ = screenKey(Singleton::getInstance()->getNextSceneId());
+    eng::ScreenPictures::instance().start(next_.key, next_.kind, next_.expected);
+    decoding_ = true;
+}
+
+void LoadingScene::runNextScene(float) {
+    unschedule("runNextScene");
+    unschedule("startDecoding");
+    purgeUnused();
+    const int id = Singleton::getInstance()->getNextSceneId();
+    eng::Scene* next = nullptr;
+    if (decoding_ && next_.id == id) {
+        // The pictures decoded during the tick go into the texture cache, then the screen is
+        // built here, finding them ready.
+        next = eng::ScreenPictures::instance().build(next_.key, next_.kind, next_.expected,
+                                                     [id] { return screenForSceneId(id); });
+    } else {
+        next = buildScreen(id);
+    }
+    decoding_ = false;
+    if (next) eng::Director::instance().replaceScene(next);
+}
 
 eng::Scene* LoadingScene::buildScreen(int id) {
     // The screen's pictures are decoded on every core first (what it loaded last time, and for a
     // level what its files name); the screen is then built here, finding them ready.
-    Singleton* state = Singleton::getInstance();
-    const bool level = id == SceneIdLevel || id == SceneIdTutorial;
-    const std::string kind = std::to_string(id);
-    const std::string key = level ? kind + ":" + state->getLevelXML() : kind;
-    return eng::ScreenPictures::instance().build(
-        key, kind, level ? levelPictures(state->getLevelXML()) : std::vector<std::string>(),
-        [id] { return screenForSceneId(id); });
+    ScreenKey k = screenKey(id);
+    return eng::ScreenPictures::instance().build(k.key, k.kind, k.expected,
+                                                 [id] { return screenForSceneId(id); });
 }
 
 void LoadingScene::setScreenTable(ScreenTable table) {

@@ -2,6 +2,9 @@
 // One 0.1 s tick after it is built it drops the pictures no node holds any more and then builds
 // the screen of Singleton's NextSceneId. Every screen change but the boot goes through it.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/Layer.h"
 
 namespace eng {
@@ -16,8 +19,12 @@ class LoadingScene : public eng::Layer {
     static eng::Scene* scene();
     static LoadingScene* create();
 
+    // First frame on stage: purges the unused sprite frames and textures (the screen it replaced
+    // has gone) and starts decoding the next screen's pictures on every core.
+    void startDecoding();
     // First tick: unschedules itself, purges the unused sprite frames and textures, then replaces
-    // the running scene with the screen of NextSceneId (an id without a screen changes nothing).
+    // the running scene with the screen of NextSceneId (an id without a screen changes nothing),
+    // built once the pictures decoding since the first frame are in the texture cache.
     void runNextScene(float dt);
 
     // Builds the screen of a scene id now; nullptr for an id that has no screen.
@@ -42,6 +49,17 @@ class LoadingScene : public eng::Layer {
   protected:
     LoadingScene() = default;
     bool init();
+
+    // The screen of a scene id as the picture decoding knows it: its key (a level's includes its
+    // file), its kind, and for a level the pictures its files name.
+    struct ScreenKey {
+        int id = 0;
+        std::string key, kind;
+        std::vector<std::string> expected;
+    };
+    static ScreenKey screenKey(int id);
+    ScreenKey next_;
+    bool decoding_ = false;
 };
 
 } // namespace noctelle

@@ -9,6 +9,7 @@
 
 #include "engine/AnimationCache.h"
 #include "engine/FileUtils.h"
+#include "engine/PicturePreload.h"
 #include "engine/Plist.h"
 #include "engine/PlistView.h"
 #include "engine/SpriteFrameCache.h"
@@ -28,7 +29,11 @@ Texture* TextureCache::addImage(const std::string& name) {
     std::string full = FileUtils::instance().fullPath(name);
     auto it = textures_.find(full);
     if (it != textures_.end()) return it->second.get();
-    Texture* t = Texture::createFromFile(full);
+    // A picture decoded ahead on another thread (engine/PicturePreload) is taken, not decoded
+    // again.
+    Texture* t = nullptr;
+    if (SDL_Surface* ahead = takeDecodedAhead(full)) t = Texture::createFromDecoded(ahead, full);
+    if (!t) t = Texture::createFromFile(full);
     if (!t) return nullptr;
     textures_[full] = t;
     if (recording_) recorded_.push_back(full);

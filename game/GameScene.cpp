@@ -17,6 +17,7 @@
 #include "engine/AnimationCache.h"
 #include "engine/DriverHooks.h"
 #include "engine/Label.h"
+#include "engine/PicturePreload.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SettingsStore.h"
@@ -419,6 +420,7 @@ void GameScene::onExit() {
     unloadSFX();
     unscheduleUpdate();
     releaseLevel();
+    eng::dropPrefetched(); // what the level decoded ahead for its lose sequence
     eng::Layer::onExit();
 }
 

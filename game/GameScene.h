@@ -288,6 +288,9 @@ class GameScene : public eng::Layer {
     void restartLevel(eng::Ref* sender);
     void exitLevel(eng::Ref* sender);
     void changeScene(eng::Ref* sender);
+    // Names the drawn lose variant's pictures to the background decoding (the lose sequence has
+    // begun; its pictures are first shown once the owl's lose animation ends).
+    void prefetchLoseSequence();
     void createNoctellageELements();
     void initNoctellageElementPhysics(GameElement* piece);
     void startNoctellage();

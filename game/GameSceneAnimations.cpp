@@ -139,6 +139,7 @@ void GameScene::runElementLoseAnim(eng::Node*, GameElement* element) {
         element->runAction(byeLater());
     } else {
         // The owl of a lost level: its lose animation, then it bursts into pieces.
+        prefetchLoseSequence();
         element->runAction(eng::Sequence::create(
             {anim ? static_cast<eng::FiniteTimeAction*>(eng::Animate::create(anim)) : nullptr,
              eng::CallFunc::create([this]() { createNoctellageELements(); })}));

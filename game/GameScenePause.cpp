@@ -16,6 +16,7 @@
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/PicturePreload.h"
 #include "engine/Random.h"
 #include "engine/SoundEngine.h"
 #include "engine/SpriteFrameCache.h"
@@ -214,6 +215,21 @@ void GameScene::changeScene(eng::Ref* sender) {
 }
 
 // ---- lose sequence ----------------------------------------------------------------------------
+
+void GameScene::prefetchLoseSequence() {
+    // The pictures of the drawn lose variant, decoded in the background while the owl plays its
+    // lose animation: the burst (or the long animation) then finds them decoded.
+    std::vector<std::string> pictures;
+    if (LoseVariantKind == 0) {
+        pictures.push_back(eng::SpriteFrameCache::textureOfSheet(
+            formatInts("GFX/InGame/Animes_noctellage/noctellage%i.plist", {LoseVariantIndex == 0 ? 8 : 10})));
+    } else {
+        const int variant = (LoseVariantIndex >= 0 && LoseVariantIndex < 5) ? LoseVariantIndex : 0;
+        for (int k = 1; k <= kPieceCounts[variant]; ++k)
+            pictures.push_back(formatInts("GFX/InGame/Noctellage/noctellage%i_%04d.png", {variant + 1, k}));
+    }
+    eng::prefetchPictures(pictures);
+}
 
 void GameScene::createNoctellageELements() {
     GameElement* player = owl();

@@ -3,6 +3,7 @@
 #include "core/LoadingScene.h"
 #include "core/Singleton.h"
 #include "engine/Label.h"
+#include "engine/PicturePreload.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
@@ -117,6 +118,28 @@ TEST_F(LoadingSceneTest, PurgesUnusedPicturesBeforeBuildingTheNextScreen) {
     EXPECT_EQ(now->backendHandle(this), nullptr) << "a fresh texture: the purge came first";
     EXPECT_NE(textures.textureForKey("GFX/Common/white_pixel.png"), nullptr)
         << "the loading screen still shows it";
+}
+
+TEST_F(LoadingSceneTest, TheNextScreensPicturesAreDecodedDuringTheTick) {
+    // The main menu was built once, so its pictures are known. Leaving for it again, the loading
+    // scene lets the menu's pictures go and starts decoding them again on its first frame on
+    // stage, outside the texture cache; at the tick they are in the cache before the menu is
+    // built.
+    leaveFor(1);
+    frames(2);
+    ASSERT_EQ(screenClass(), "MainMenuScene");
+    LoadingScene::goToScene(1, 1);
+    frames(1);
+    ASSERT_EQ(screenClass(), "LoadingScene");
+    const char* blank = "GFX/Common/ct_pixel_blank.png";
+    EXPECT_EQ(eng::TextureCache::instance().textureForKey(blank), nullptr) << "purged on the first frame";
+    EXPECT_TRUE(eng::decodingAhead(blank)) << "decoding since the first frame";
+    frames(6);
+    ASSERT_EQ(screenClass(), "MainMenuScene");
+    eng::Texture* t = eng::TextureCache::instance().textureForKey(blank);
+    ASSERT_NE(t, nullptr);
+    EXPECT_GT(t->referenceCount(), 1) << "shown by the menu";
+    EXPECT_FALSE(eng::decodingAhead(blank)) << "taken into the cache";
 }
 
 } // namespace

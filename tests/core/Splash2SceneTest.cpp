@@ -151,5 +151,17 @@ TEST_F(Splash2SceneTest, MissingPicturesAndWorldsKeepTheTimeline) {
     EXPECT_TRUE(store().getBool("InitDatasDone"));
 }
 
+TEST_F(Splash2SceneTest, EveryPictureOfTheTimelineIsDecodedWhileTheSceneIsBuilt) {
+    // Built, then the picture files go: the timeline still shows every step, decoded as the boot
+    // scene was built; the catalogue was read then too.
+    splashPictures();
+    store().setBool("FirstBootDone", true);
+    eng::Scene* boot = Splash2Scene::scene();
+    EXPECT_EQ(WorldTable::sharedWorldTable()->getWorldsCount(), 2) << "catalogue read in the build";
+    std::system(("rm -rf '" + root + "/GFX/SP2' '" + root + "/Default-568h@2x.png'").c_str());
+    eng::Director::instance().runWithScene(boot);
+    checkTimeline(eng::Director::instance().frames() + 1, true);
+}
+
 } // namespace
 } // namespace noctelle
