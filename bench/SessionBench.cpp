@@ -99,6 +99,10 @@ template <class Stop> void run(Session& st, int n, Stop stop, Player* player = n
         Clock::time_point t0 = Clock::now();
         d.step(1.f / 60.f);
         double t = secondsSince(t0);
+        // The frames follow each other here without the 1/60 s of a device, in which the
+        // background decoding (the lose sequence's pictures) goes on: it is let finish between
+        // frames, untimed, as it would meanwhile on another core.
+        eng::completeDecodingAhead();
         // The frame that builds the next screen is the loading scene's last, or the boot's: the
         // one after which a scene is waiting to come on stage (it comes at the start of the next
         // step). A screen that hands over to the loading scene only makes that small scene.

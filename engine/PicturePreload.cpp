@@ -159,6 +159,17 @@ SDL_Surface* DecodeJob::take(const std::string& fullPath) {
     return pixels;
 }
 
+void DecodeJob::completeDecoding() {
+    while (decodeNext()) {
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] {
+        for (const Item& i : items_)
+            if (i.state == Decoding) return false;
+        return true;
+    });
+}
+
 size_t DecodeJob::finishIntoCache() {
     while (decodeNext()) {
     }
@@ -194,6 +205,11 @@ SDL_Surface* takeDecodedAhead(const std::string& fullPath) {
     for (DecodeJob* j : liveJobs())
         if (j->has(fullPath)) return j->take(fullPath);
     return nullptr;
+}
+
+void completeDecodingAhead() {
+    for (DecodeJob* j : liveJobs())
+        j->completeDecoding();
 }
 
 bool decodingAhead(const std::string& name) {

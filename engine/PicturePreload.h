@@ -43,6 +43,8 @@ class DecodeJob {
     // Decodes here what no worker has started, waits for the rest, and adds every picture not
     // taken to the texture cache (main thread); returns how many were added.
     size_t finishIntoCache();
+    // Decodes here what no worker has started and waits for the rest; the pixels stay in the job.
+    void completeDecoding();
     size_t size() const { return items_.size(); }
 
   private:
@@ -84,6 +86,9 @@ SDL_Surface* takeDecodedAhead(const std::string& fullPath);
 // yet, and whether it has decoded it already.
 bool decodingAhead(const std::string& name);
 bool decodedAhead(const std::string& name);
+// Lets every live job finish its decoding now, the calling thread helping: what the time between
+// two frames does on a device, for a benchmark that steps its frames back to back.
+void completeDecodingAhead();
 
 class ScreenPictures {
   public:

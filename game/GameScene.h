@@ -291,6 +291,8 @@ class GameScene : public eng::Layer {
     // Names the drawn lose variant's pictures to the background decoding (the lose sequence has
     // begun; its pictures are first shown once the owl's lose animation ends).
     void prefetchLoseSequence();
+    // Reads the shape file of a lose piece into the shape cache, unless it is there already.
+    void readPieceShapes(const std::string& piece);
     void createNoctellageELements();
     void initNoctellageElementPhysics(GameElement* piece);
     void startNoctellage();

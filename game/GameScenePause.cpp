@@ -3,6 +3,7 @@
 // change every way out uses, and the owl's lose sequence: a long animation, or the owl bursting
 // into physical pieces.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "content/ContentPaths.h"
@@ -227,8 +228,24 @@ void GameScene::prefetchLoseSequence() {
         const int variant = (LoseVariantIndex >= 0 && LoseVariantIndex < 5) ? LoseVariantIndex : 0;
         for (int k = 1; k <= kPieceCounts[variant]; ++k)
             pictures.push_back(formatInts("GFX/InGame/Noctellage/noctellage%i_%04d.png", {variant + 1, k}));
+        // The pieces' shapes are read one file a frame meanwhile (the shape cache is the main
+        // thread's), so that the burst only makes the bodies.
+        auto next = std::make_shared<int>(1);
+        schedule("readLoseShapes", [this, variant, next](float) {
+            if (*next > kPieceCounts[variant]) {
+                unschedule("readLoseShapes");
+                return;
+            }
+            readPieceShapes(formatInts("noctellage%i_%04d", {variant + 1, (*next)++}));
+        });
     }
     eng::prefetchPictures(pictures);
+}
+
+void GameScene::readPieceShapes(const std::string& piece) {
+    const std::string path = eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + piece + ".plist");
+    GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
+    if (!shapes->hasFile(path)) shapes->addShapesWithFile(path);
 }
 
 void GameScene::createNoctellageELements() {
@@ -295,8 +312,7 @@ void GameScene::initNoctellageElementPhysics(GameElement* piece) {
 
     const std::string name = piece->getGEPlistName();
     GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
-    shapes->addShapesWithFile(
-        eng::FileUtils::instance().fullPath("GFX/InGame/Noctellage/" + name + ".plist"));
+    readPieceShapes(name);
     shapes->addFixturesToBody(body, name);
     piece->setAnchorPoint(shapes->anchorPointForShape(name));
     body->SetTransform(body->GetPosition(), piece->getGEInitAngle());
