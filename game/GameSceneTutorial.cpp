@@ -26,6 +26,7 @@ namespace {
 const eng::Vec2 kPanelLow(568.f, 86.f);
 const eng::Vec2 kPanelHigh(568.f, 560.f);
 const eng::Vec2 kScreenCentre(568.f, 320.f);
+const char* const kTutoPanelPicture = "GFX/Tutoriel/ct_panneau.png";
 // Finger loop: to the target, a pause there, back to the owl.
 constexpr float kFingerMoveTime = 1.4f;
 constexpr float kFingerRestTime = 0.8f;
@@ -55,7 +56,9 @@ void GameScene::createTutoDatas() {
     TutoLayer->setPosition(kOffScreen);
     addChild(TutoLayer, 8);
 
-    TutoPanel = levelSprite("GFX/Tutoriel/ct_panneau.png");
+    // Outside the tutorial the panel only ever shows a level's help (showLevelTuto), which loads
+    // its picture: a level without help never decodes it, nor the finger it never points with.
+    TutoPanel = isTutorialPlay() ? levelSprite(kTutoPanelPicture) : eng::Sprite::create();
     TutoPanel->setPosition(eng::Vec2(568.f, 86.f));
     TutoLayer->addChild(TutoPanel, 1);
     TutoPanelText = eng::Label::create("", kFont, 40.f);
@@ -67,7 +70,7 @@ void GameScene::createTutoDatas() {
     TutoTapCatcher->setScaleX(1136.f);
     TutoTapCatcher->setScaleY(640.f);
 
-    TutoFinger = levelSprite("GFX/Tutoriel/ct_doigt.png");
+    TutoFinger = isTutorialPlay() ? levelSprite("GFX/Tutoriel/ct_doigt.png") : eng::Sprite::create();
     TutoFinger->setAnchorPoint(eng::Vec2(0.5f, 1.f));
     TutoFinger->setPosition(kOffScreen);
     ElementLayer->addChild(TutoFinger, 11);
@@ -369,6 +372,7 @@ void GameScene::startEndTuto() {
 void GameScene::showLevelTuto() {
     if (!TutoLayer) return;
     TutoLayer->setPosition(eng::Vec2(0.f, 0.f));
+    if (TutoPanel && !TutoPanel->getTexture()) TutoPanel->initWithFile(kTutoPanelPicture);
     if (TutoPanel) {
         switch (LevelTutorial) {
         case 1:

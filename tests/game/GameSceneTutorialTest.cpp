@@ -3,6 +3,8 @@
 // the owl, the end of the first boot, and a level's own help panel.
 #include <gtest/gtest.h>
 
+#include "engine/TextureCache.h"
+
 #include "EndgameTestEnv.h"
 #include "engine/Touch.h"
 
@@ -274,6 +276,29 @@ TEST_F(GameSceneTutorialTest, LevelHelpPanelShowsWhatTheLevelHasAndGoesAtTheFirs
         EXPECT_EQ(s->LevelTutorial, 0);
         EXPECT_EQ(s->TutoLayer->getPosition(), eng::Vec2(-4000.f, -4000.f));
     }
+}
+
+TEST_F(GameSceneTutorialTest, OutsideTheTutorialThePanelPictureIsLoadedOnlyForALevelsHelp) {
+    // A normal level without help never shows the panel: its picture is not decoded. A level
+    // with a help text shows it with its picture; the tutorial has it from the set-up.
+    const std::string panel = "GFX/Tutoriel/ct_panneau.png";
+    auto loaded = [&] { return eng::TextureCache::instance().textureForKey(panel) != nullptr; };
+    GameScene* s = open("defaults.xml");
+    EXPECT_FALSE(loaded());
+    EXPECT_EQ(s->TutoPanel->getTexture(), nullptr);
+    scene_.reset();
+    eng::Director::instance().reset();
+
+    s = open("helptext.xml");
+    ASSERT_NE(s->TutoPanel->getTexture(), nullptr);
+    EXPECT_NE(s->TutoPanel->imageName().find(panel), std::string::npos);
+    EXPECT_EQ(s->TutoPanel->getContentSize(), eng::Size(96.f, 18.f));
+    EXPECT_TRUE(s->TutoPanel->isVisible());
+    scene_.reset();
+    eng::Director::instance().reset();
+
+    s = tutorial(1, "M00_01.xml");
+    EXPECT_NE(s->TutoPanel->getTexture(), nullptr);
 }
 
 } // namespace
