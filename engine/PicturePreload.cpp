@@ -17,10 +17,11 @@ namespace eng {
 
 namespace {
 
-// Every job alive, for the texture cache's first uses (made and ended on the main thread).
+// Every job alive, for the texture cache's first uses (made and ended on the main thread). Never
+// freed: jobs held by other statics end after it at exit.
 std::vector<DecodeJob*>& liveJobs() {
-    static std::vector<DecodeJob*> jobs;
-    return jobs;
+    static auto* jobs = new std::vector<DecodeJob*>;
+    return *jobs;
 }
 
 std::vector<std::unique_ptr<DecodeJob>>& prefetchJobs() {
