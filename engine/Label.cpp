@@ -36,6 +36,46 @@ TTF_Font* openFont(const std::string& file, float size) {
     return f;
 }
 
+// The text in white, wrapped at new lines (and at boxW when given), placed in a box of boxW x
+// boxH when either is given; nullptr when SDL_ttf cannot draw it.
+SDL_Surface* drawText(TTF_Font* font, const std::string& textUtf8, float boxW, float boxH,
+                      TextAlignment hAlign, VerticalTextAlignment vAlign) {
+    TTF_SetFontWrappedAlign(font, hAlign == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : hAlign == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                   : TTF_WRAPPED_ALIGN_CENTER);
+    SDL_Color white{255, 255, 255, 255};
+    // Wrap length 0 breaks at new lines only.
+    SDL_Surface* text = TTF_RenderUTF8_Blended_Wrapped(font, textUtf8.c_str(), white, Uint32(boxW));
+    if (!text) return nullptr;
+    SDL_Surface* out = text;
+    if (boxW > 0 || boxH > 0) {
+        int W = boxW > 0 ? int(std::ceil(boxW)) : text->w;
+        int H = boxH > 0 ? int(std::ceil(boxH)) : text->h;
+        SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+        if (box) {
+            SDL_FillRect(box, nullptr, 0);
+            SDL_Surface* src = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0);
+            if (src) {
+                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+                SDL_Rect dst;
+                dst.x = hAlign == TextAlignment::Left    ? 0
+                        : hAlign == TextAlignment::Right ? W - src->w
+                                                         : (W - src->w) / 2;
+                dst.y = vAlign == VerticalTextAlignment::Top      ? 0
+                        : vAlign == VerticalTextAlignment::Bottom ? H - src->h
+                                                                  : (H - src->h) / 2;
+                dst.w = src->w;
+                dst.h = src->h;
+                SDL_BlitSurface(src, nullptr, box, &dst);
+                SDL_FreeSurface(src);
+            }
+            SDL_FreeSurface(text);
+            out = box;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize) {
@@ -105,47 +145,23 @@ void Label::render() {
         setTextureRect(Rect(), false, Size(boxW, boxH > 0 ? boxH : (boxW > 0 ? float(lineH) : 0.f)));
         return;
     }
-    TTF_SetFontWrappedAlign(font, hAlign_ == TextAlignment::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                  : hAlign_ == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                    : TTF_WRAPPED_ALIGN_CENTER);
-    SDL_Color white{255, 255, 255, 255};
-    // Wrap length 0 breaks at new lines only.
-    SDL_Surface* text = TTF_RenderUTF8_Blended_Wrapped(font, text_.c_str(), white, Uint32(boxW));
-    if (!text) {
+    SDL_Surface* out = drawText(font, text_, boxW, boxH, hAlign_, vAlign_);
+    if (!out) {
         setTextureRect(Rect(), false, Size(boxW, boxH));
         return;
-    }
-    SDL_Surface* out = text;
-    if (boxW > 0 || boxH > 0) {
-        int W = boxW > 0 ? int(std::ceil(boxW)) : text->w;
-        int H = boxH > 0 ? int(std::ceil(boxH)) : text->h;
-        SDL_Surface* box = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
-        if (box) {
-            SDL_FillRect(box, nullptr, 0);
-            SDL_Surface* src = SDL_ConvertSurfaceFormat(text, SDL_PIXELFORMAT_RGBA32, 0);
-            if (src) {
-                SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-                SDL_Rect dst;
-                dst.x = hAlign_ == TextAlignment::Left    ? 0
-                        : hAlign_ == TextAlignment::Right ? W - src->w
-                                                          : (W - src->w) / 2;
-                dst.y = vAlign_ == VerticalTextAlignment::Top      ? 0
-                        : vAlign_ == VerticalTextAlignment::Bottom ? H - src->h
-                                                                   : (H - src->h) / 2;
-                dst.w = src->w;
-                dst.h = src->h;
-                SDL_BlitSurface(src, nullptr, box, &dst);
-                SDL_FreeSurface(src);
-            }
-            SDL_FreeSurface(text);
-            out = box;
-        }
     }
     Texture* t = Texture::createFromSurface(out);
     if (!t) {
         setTextureRect(Rect(), false, Size());
         return;
     }
+    // The same text drawn again when the picture's copy in memory was let go (on the GPU) and
+    // is needed once more (a screenshot).
+    t->setRemake([font = FileUtils::instance().fullPath(fontFile_), size = fontSize_, text = text_, boxW,
+                  boxH, h = hAlign_, v = vAlign_]() -> SDL_Surface* {
+        TTF_Font* f = openFont(font, size);
+        return f ? drawText(f, text, boxW, boxH, h, v) : nullptr;
+    });
     texture_ = t;
     setTextureRect(Rect(0, 0, float(t->width()), float(t->height())), false, t->size());
 }

@@ -110,9 +110,10 @@ Texture* Texture::createFromFile(const std::string& fullPath) {
 }
 
 SDL_Surface* Texture::surface() const {
-    if (surface_ || path_.empty()) return surface_;
-    // Decoded again the way it was first loaded; the file must still give the same picture.
-    Ptr<Texture> again = createFromFile(path_);
+    if (surface_ || (path_.empty() && !remake_)) return surface_;
+    // Decoded again the way it was first loaded, or made again; it must still give a picture of
+    // the same size.
+    Ptr<Texture> again = path_.empty() ? createFromSurface(remake_()) : createFromFile(path_);
     if (!again || again->width_ != width_ || again->height_ != height_) return nullptr;
     std::swap(surface_, again->surface_);
     std::swap(pixelOwner_, again->pixelOwner_);
@@ -120,7 +121,7 @@ SDL_Surface* Texture::surface() const {
 }
 
 void Texture::releasePixels() {
-    if (path_.empty() || !surface_) return;
+    if ((path_.empty() && !remake_) || !surface_) return;
     SDL_FreeSurface(surface_);
     surface_ = nullptr;
     if (pixelOwner_) SDL_FreeSurface(pixelOwner_);

@@ -33,14 +33,18 @@ class Texture : public Ref {
     int height() const { return height_; }
     Size size() const { return Size(float(width_), float(height_)); }
     // The pixels, RGBA32. A picture whose copy in memory was let go (releasePixels) is decoded
-    // again from its file on this call; nullptr only when that fails.
+    // again from its file (or made again) on this call; nullptr only when that fails.
     SDL_Surface* surface() const;
     // Whether the pixels are in memory now.
     bool hasPixels() const { return surface_ != nullptr; }
     // Lets the copy in memory go once a drawing backend holds its own (on the GPU): a picture
     // loaded from a file comes back from it when it is needed again (another renderer, a
-    // screenshot). A made texture (text, pixels) has no file and keeps its copy.
+    // screenshot), a made one from its remake function (a label's text). A made texture without
+    // one (pixels) keeps its copy.
     void releasePixels();
+    // How a made texture is made again, the same size, once its copy was let go. The function
+    // returns a new surface (any format, converted as createFromSurface does) or nullptr.
+    void setRemake(std::function<SDL_Surface*()> remake) { remake_ = std::move(remake); }
     // The full path it was loaded from ("" for made textures).
     const std::string& path() const { return path_; }
 
@@ -62,6 +66,7 @@ class Texture : public Ref {
     mutable SDL_Surface* pixelOwner_ = nullptr; // holds surface_'s pixels when they were converted in place
     int width_ = 0, height_ = 0;
     std::string path_;
+    std::function<SDL_Surface*()> remake_;
     struct Handle {
         const void* owner;
         void* handle;

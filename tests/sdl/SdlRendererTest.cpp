@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -253,8 +254,9 @@ TEST_F(SdlRendererDraw, MakesOneGpuTexturePerEngineTextureAndOutlivesNone) {
 
 TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShowsIt) {
     // A picture from a file: once a renderer that keeps its own copy has it, the engine's copy
-    // goes, and a later screenshot (the software renderer) decodes it again and shows it. Text
-    // and made pictures have no file: they keep their pixels.
+    // goes, and a later screenshot (the software renderer) decodes it again and shows it. A
+    // label's text goes too and is drawn again, pixel for pixel; made pictures have neither a
+    // file nor a way to be made again: they keep their pixels.
     char dir[] = "/tmp/noctelle-pixels-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string png = std::string(dir) + "/blue.png";
@@ -267,6 +269,18 @@ TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShows
     eng::Texture* made = sdltest::solidTexture(16, 16, kGreen);
     addSprite(scene, fromFile, 300, 300)->setScale(4);
     addSprite(scene, made, 600, 300)->setScale(4);
+    eng::Label* label = eng::Label::create(
+        "Noctelle\nla nuit", std::string(NOCTELLE_SOURCE_ASSETS) + "/BradBunR.ttf", 40, eng::Size(300, 120),
+        eng::TextAlignment::Right, eng::VerticalTextAlignment::Bottom);
+    ASSERT_TRUE(label->hasFont());
+    label->setPosition(800, 500);
+    scene->addChild(label);
+    eng::Texture* text = label->getTexture();
+    ASSERT_NE(text, nullptr);
+    const SDL_Surface* drawn = text->surface();
+    const std::vector<unsigned char> textPixels(static_cast<const unsigned char*>(drawn->pixels),
+                                                static_cast<const unsigned char*>(drawn->pixels) +
+                                                    size_t(drawn->pitch) * size_t(drawn->h));
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* other = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(other, nullptr);
@@ -278,6 +292,7 @@ TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShows
         eng::Director::instance().buildRenderQueue(q);
         gpu.draw(q);
         EXPECT_FALSE(fromFile->hasPixels());
+        EXPECT_FALSE(text->hasPixels());
         EXPECT_TRUE(made->hasPixels());
         EXPECT_EQ(fromFile->width(), 16);
 
@@ -286,6 +301,12 @@ TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShows
         EXPECT_TRUE(near(designPixel(shot, 300, 300), kBlue)) << str(designPixel(shot, 300, 300));
         EXPECT_TRUE(near(designPixel(shot, 600, 300), kGreen)) << str(designPixel(shot, 600, 300));
         EXPECT_TRUE(fromFile->hasPixels()) << "decoded again for the screenshot, which keeps it";
+        ASSERT_TRUE(text->hasPixels()) << "drawn again for the screenshot";
+        const SDL_Surface* again = text->surface();
+        ASSERT_EQ(size_t(again->pitch) * size_t(again->h), textPixels.size());
+        EXPECT_TRUE(std::equal(textPixels.begin(), textPixels.end(),
+                               static_cast<const unsigned char*>(again->pixels)))
+            << "the text drawn again is the same picture";
     }
     SDL_DestroyRenderer(other);
     SDL_FreeSurface(target);
