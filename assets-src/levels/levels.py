@@ -119,14 +119,13 @@ def M01_01():
 
 
 def M01_02():
-    L = w1(2, apples=5, stars=(5, 4, 3), reference_time=45,
-           description=("A frog, a caterpillar on a pillar and a bat in the air.",
-                        "Une grenouille, une chenille sur un pilier et une chauve-souris dans les airs."))
+    L = w1(2, apples=4, stars=(4, 3, 2), reference_time=35,
+           description=("New pests: a caterpillar on a pillar and a bat in the air.",
+                        "De nouveaux nuisibles : une chenille sur un pilier et une chauve-souris dans les airs."))
     trees(L, 330, 560, 960)
-    L.on("elem_grenouille.xml", 420, GROUND)
     p = L.on("elem_pilier_pierre.xml", 640, GROUND)
     L.on("elem_chenille.xml", 640, p)
-    L.hang("elem_chauvesouris.xml", 850, 400)
+    L.hang("elem_chauvesouris.xml", 780, 380)
     return L
 
 
@@ -241,19 +240,21 @@ def M01_09():
 
 
 def M01_10():
-    L = w1(10, apples=5, stars=(5, 4, 3), reference_time=45,
-           description=("The orchard's last stand: wood, stone, crates and a snowball.",
-                        "Le dernier bastion du verger : bois, pierre, caisses et une boule de neige."))
-    trees(L, 320)
-    L.on("elem_palissade.xml", 430, GROUND - 30)
-    hut(L, 540, GROUND)
-    L.on("elem_grenouille.xml", 540, GROUND)
-    p = L.on("elem_pilier_pierre.xml", 700, GROUND)
-    L.on("elem_boule_neige.xml", 700, p)
-    L.on("elem_chenille.xml", 780, GROUND)
-    st = stack(L, ["elem_bloc_pierre_1.xml", "elem_caisse_bois_2.xml"], 900, GROUND)
-    L.on("elem_grenouille.xml", 900, st[-1])
-    L.hang("elem_guepe.xml", 980, 420)
+    L = w1(10, apples=5, stars=(5, 4, 3), reference_time=50,
+           description=("The orchard's last stand: a wooden hut with a crate on its roof, a snowball on a stone pillar, a wasp.",
+                        "Le dernier bastion du verger : une cabane de bois coiffée d'une caisse, une boule de neige sur un pilier de pierre, une guêpe."))
+    trees(L, 300)
+    # Three throws for four pests, each with room for a finger's error: a flat one into the hut
+    # brings roof, crate and both frogs down; a steep lob over the hut pushes the snowball off
+    # its pillar onto the caterpillar; a hard one for the wasp.
+    a, b, roof = hut(L, 440, GROUND)
+    L.on("elem_grenouille.xml", 440, GROUND)
+    crate = L.on("elem_caisse_bois_2.xml", 440, roof)
+    L.on("elem_grenouille.xml", 440, crate)
+    p = L.on("elem_pilier_pierre.xml", 650, GROUND)
+    L.on("elem_boule_neige.xml", 660, p)
+    L.on("elem_chenille.xml", 740, GROUND)
+    L.hang("elem_guepe.xml", 860, 330)
     return L
 
 
