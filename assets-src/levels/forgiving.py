@@ -42,14 +42,16 @@ def sweep(pool, level, before, after, throwers, angles, powers):
     res = pool.map(_play, jobs, chunksize=4)
     cells = [(a, p) for a in angles for p in powers]
     won = {c: r[0] for c, r in zip(cells, res)}
+    # A drag longer than full power throws at full power: above 5 the grid repeats its top row.
+    top = len(powers) - 1 if powers[-1] >= 5.0 else len(powers)
     best = []
     for ai, a in enumerate(angles):
         for pi, p in enumerate(powers):
             if not won[(a, p)]:
                 continue
-            n = sum(won.get((angles[ai + da], powers[pi + dp]), False)
+            n = sum(won.get((angles[ai + da], powers[min(pi + dp, top)]), False)
                     for da in range(-2, 3) for dp in range(-2, 3)
-                    if 0 <= ai + da < len(angles) and 0 <= pi + dp < len(powers))
+                    if 0 <= ai + da < len(angles) and 0 <= pi + dp and min(pi + dp, top) < len(powers))
             best.append((n / 25.0, a, p))
     best.sort(reverse=True)
     return best, sum(won.values()), len(won)

@@ -229,11 +229,11 @@ def M01_09():
     st = stack(L, ["elem_caisse_bois_1.xml", "elem_caisse_bois_1.xml"], 520, GROUND)
     L.on("elem_boule_neige.xml", 520, st[-1])
     L.on("elem_chenille.xml", 620, GROUND)
-    # the caterpillar (82 px long) sleeps in an 88 px gap between the pillars, under the plank
+    # the caterpillar (82 px long) sleeps in an 88 px gap between the pillars, under the edge
+    # of the left one's snowball: pushed off, it drops into the gap (the right pillar stops it)
     p1 = L.on("elem_pilier_pierre.xml", 740, GROUND)
     L.on("elem_pilier_pierre.xml", 890, GROUND)
-    plank = L.on("elem_planche_bois.xml", 815, p1)
-    L.on("elem_boule_neige.xml", 860, plank)
+    L.on("elem_boule_neige.xml", 752, p1)
     L.on("elem_chenille.xml", 815, GROUND)
     L.hang("elem_chauvesouris.xml", 960, 380)
     return L
@@ -245,16 +245,17 @@ def M01_10():
                         "Le dernier bastion du verger : une cabane de bois coiffée d'une caisse, une boule de neige sur un pilier de pierre, une guêpe."))
     trees(L, 300)
     # Three throws for four pests, each with room for a finger's error: a flat one into the hut
-    # brings roof, crate and both frogs down; a steep lob over the hut pushes the snowball off
-    # its pillar onto the caterpillar; a hard one for the wasp.
-    a, b, roof = hut(L, 440, GROUND)
-    L.on("elem_grenouille.xml", 440, GROUND)
-    crate = L.on("elem_caisse_bois_2.xml", 440, roof)
-    L.on("elem_grenouille.xml", 440, crate)
-    p = L.on("elem_pilier_pierre.xml", 650, GROUND)
-    L.on("elem_boule_neige.xml", 660, p)
-    L.on("elem_chenille.xml", 740, GROUND)
-    L.hang("elem_guepe.xml", 860, 330)
+    # brings roof, crate and both frogs down; one over the hut pushes the snowball off its
+    # ledge onto the caterpillar (the pillar behind stops it); a hard one for the wasp.
+    a, b, roof = hut(L, 380, GROUND)
+    L.on("elem_grenouille.xml", 380, GROUND)
+    crate = L.on("elem_caisse_bois_2.xml", 380, roof)
+    L.on("elem_grenouille.xml", 380, crate)
+    ledge = L.add("elem_sol_herbe_256.xml", 620, 320 - 34, L.Z_GROUND)
+    L.on("elem_boule_neige.xml", 720, ledge.top)
+    L.on("elem_chenille.xml", 800, GROUND)
+    L.on("elem_pilier_pierre.xml", 884, GROUND)
+    L.hang("elem_guepe.xml", 980, 360)
     return L
 
 

@@ -146,6 +146,28 @@ TEST(LevelPack, EveryRecordedSequenceEndsWithAForgivingShot) {
     }
 }
 
+// World 1 teaches the game: no level of it asks for a throw a finger cannot repeat. Every shot
+// of each recorded sequence, not only the last, still wins with its aim off by up to 2 degrees
+// and 0.2 of power in at least half of that grid, the other shots exact.
+TEST(LevelPack, EveryShotOfTheFirstWorldForgivesAFingersError) {
+    std::string levels;
+    for (int n = 1; n <= 10; ++n)
+        levels += " M01_" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".xml";
+    const std::vector<std::string> aim = measure(levels + " --only aim");
+    ASSERT_EQ(aim.size(), 10u);
+    for (const std::string& m : aim) {
+        const size_t open = m.find("\"tolerance\":["), close = m.find(']', open);
+        ASSERT_NE(open, std::string::npos) << m;
+        std::istringstream shares(m.substr(open + 13, close - open - 13));
+        int shots = 0;
+        for (std::string share; std::getline(shares, share, ',');) {
+            ++shots;
+            EXPECT_GE(std::stof(share), 0.5f) << "shot " << shots << " of " << m;
+        }
+        EXPECT_GT(shots, 0) << m;
+    }
+}
+
 // A player may look around before every throw: on the levels larger than the view, the recorded
 // shots still win with the view dragged to the far corner before each odd shot and back home
 // before each even one. The waiting apple stays in play, the aim is taken from the panned view,
