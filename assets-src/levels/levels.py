@@ -223,8 +223,8 @@ def M01_08():
 
 def M01_09():
     L = w1(9, apples=5, stars=(5, 4, 3), reference_time=45,
-           description=("Snowballs over a crate fort: two caterpillars and a bat.",
-                        "Des boules de neige au-dessus d'un fort de caisses : deux chenilles et une chauve-souris."))
+           description=("Snowballs on a crate fort and on a pillar: two caterpillars and a bat.",
+                        "Des boules de neige sur un fort de caisses et sur un pilier : deux chenilles et une chauve-souris."))
     trees(L, 320)
     st = stack(L, ["elem_caisse_bois_1.xml", "elem_caisse_bois_1.xml"], 520, GROUND)
     L.on("elem_boule_neige.xml", 520, st[-1])
@@ -241,8 +241,8 @@ def M01_09():
 
 def M01_10():
     L = w1(10, apples=5, stars=(5, 4, 3), reference_time=50,
-           description=("The orchard's last stand: a wooden hut with a crate on its roof, a snowball on a stone pillar, a wasp.",
-                        "Le dernier bastion du verger : une cabane de bois coiffée d'une caisse, une boule de neige sur un pilier de pierre, une guêpe."))
+           description=("The orchard's last stand: a wooden hut with a crate on its roof, a snowball on a ledge, a wasp.",
+                        "Le dernier bastion du verger : une cabane de bois coiffée d'une caisse, une boule de neige sur un rebord, une guêpe."))
     trees(L, 300)
     # Three throws for four pests, each with room for a finger's error: a flat one into the hut
     # brings roof, crate and both frogs down; one over the hut pushes the snowball off its
