@@ -331,6 +331,8 @@ def catalogue():
     # decor (a level places these with Type 4: picture only; their shapes are sensors)
     for xml, name, size, draw, note in (
             ("elem_decor_pommier.xml", "decor_pommier", (300, 380), T.draw_apple_tree, "apple tree"),
+            ("elem_decor_arbre_automne.xml", "decor_arbre_automne", (300, 380), T.draw_autumn_tree,
+             "autumn tree"),
             ("elem_decor_buisson.xml", "decor_buisson", (160, 96), T.draw_bush, "bush"),
             ("elem_decor_herbes.xml", "decor_herbes", (96, 44), T.draw_grass_tuft, "grass tuft"),
             ("elem_decor_lanterne.xml", "decor_lanterne", (48, 112), T.draw_lantern, "lantern"),

@@ -504,6 +504,20 @@ def draw_fence_wall(c, w, h, s):
 # ---------------------------------------------------------------- decor
 
 def draw_apple_tree(c, w, h, s):
+    round_tree(c, w, h, [(P.LEAF_LIGHT, P.LEAF, P.LEAF_DARK)], fruit=True)
+
+
+# the autumn woods' tree: the orchard's shape in the woods' gold, orange and rust, no fruit
+AUTUMN_LEAVES = [("#ffd27a", "#e8862a", "#8a3a18"), ("#ffb070", "#c8541e", "#6e2614")]
+
+
+def draw_autumn_tree(c, w, h, s):
+    round_tree(c, w, h, AUTUMN_LEAVES, fruit=False)
+
+
+def round_tree(c, w, h, leaves, fruit):
+    """A round tree on its trunk: each crown blob shaded light, mid, dark by the next of
+    `leaves` in turn."""
     rnd = random.Random(21)
     # trunk
     c.move_to(w * 0.44, h)
@@ -521,11 +535,14 @@ def draw_apple_tree(c, w, h, s):
         set_col(c, P.OUTLINE, 0.85)
         c.set_line_width(5)
         c.stroke()
-    for (bx, by, br) in blobs:
+    for i, (bx, by, br) in enumerate(blobs):
+        light, mid, dark = leaves[i % len(leaves)]
         ellipse(c, bx * w, by * h, br * w, br * w * 0.85)
         c.set_source(rgrad(bx * w - br * w * 0.3, by * h - br * w * 0.4, br * w * 1.3,
-                           [(0, P.LEAF_LIGHT), (0.6, P.LEAF), (1, P.LEAF_DARK)]))
+                           [(0, light), (0.6, mid), (1, dark)]))
         c.fill()
+    if not fruit:
+        return
     # Small, dull fruit half hidden in the leaves: never the bright apple the owl throws, which
     # must stand out when it flies across the tree.
     fruit = P.mix(P.APPLE, P.LEAF_DARK, 0.3)

@@ -36,9 +36,19 @@ def stack(L, xml_list, x, floor):
     return out
 
 
+# decor of the grass, in turn: the orchard's and the blue hills' apple trees and bushes, the
+# autumn woods' rust-leaved trees, rocks and mushrooms (as its backgrounds show them)
+DECOR = {
+    BG[1]: ["elem_decor_pommier.xml", "elem_decor_buisson.xml", "elem_decor_herbes.xml"],
+    BG[2]: ["elem_decor_pommier.xml", "elem_decor_buisson.xml", "elem_decor_herbes.xml"],
+    BG[3]: ["elem_decor_arbre_automne.xml", "elem_decor_rocher.xml", "elem_decor_champignons.xml"],
+}
+
+
 def trees(L, *xs, top=GROUND):
+    kinds = DECOR[L.background]
     for i, x in enumerate(xs):
-        L.decor(["elem_decor_pommier.xml", "elem_decor_buisson.xml", "elem_decor_herbes.xml"][i % 3], x, top)
+        L.decor(kinds[i % len(kinds)], x, top)
 
 
 # ============================================================================================
