@@ -194,19 +194,11 @@ GameScene* openOnStage(const std::string& levelFile) {
 }
 
 GameScene* levelOnStage() {
-    eng::Scene* s = eng::Director::instance().runningScene();
-    if (!s) return nullptr;
-    for (eng::Node* n : s->getChildren())
-        if (auto* g = dynamic_cast<GameScene*>(n)) return g;
-    return nullptr;
+    return layerOnStage<GameScene>();
 }
 
 bool resultsOnStage() {
-    eng::Scene* s = eng::Director::instance().runningScene();
-    if (!s) return false;
-    for (eng::Node* n : s->getChildren())
-        if (dynamic_cast<EndGameScene*>(n)) return true;
-    return false;
+    return layerOnStage<EndGameScene>() != nullptr;
 }
 
 void closeStage() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Director.h"
+#include "engine/Scene.h"
 #include "engine/Vec2.h"
 
 namespace noctelle {
@@ -54,6 +56,15 @@ class RootScope {
 // Writes the stress level (owl, floor, `dynamicCount` dynamic elements made from the shipped
 // element files) as a downloaded level in the scratch folder; returns its file name.
 std::string writeStressLevel(int dynamicCount);
+
+// The running scene's layer of class L, nullptr when another screen is on stage.
+template <class L> L* layerOnStage() {
+    eng::Scene* s = eng::Director::instance().runningScene();
+    if (!s) return nullptr;
+    for (eng::Node* n : s->getChildren())
+        if (auto* l = dynamic_cast<L*>(n)) return l;
+    return nullptr;
+}
 
 // Builds the level scene of `levelFile` the way the loading scene does (state first, then the
 // scene) and puts it on stage; one frame runs so that it is entered. nullptr when it fails.

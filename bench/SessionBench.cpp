@@ -37,19 +37,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool loadingOnStage() {
-    eng::Scene* s = eng::Director::instance().runningScene();
-    if (!s) return false;
-    for (eng::Node* n : s->getChildren())
-        if (dynamic_cast<LoadingScene*>(n)) return true;
-    return false;
+    return layerOnStage<LoadingScene>() != nullptr;
 }
 
 bool bootOnStage() {
-    eng::Scene* s = eng::Director::instance().runningScene();
-    if (!s) return false;
-    for (eng::Node* n : s->getChildren())
-        if (dynamic_cast<Splash2Scene*>(n)) return true;
-    return false;
+    return layerOnStage<Splash2Scene>() != nullptr;
 }
 
 // The level after `level` in its world, or `level` itself when it is the last one.
