@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include "EndgameTestEnv.h"
+#include "content/GB2ShapeCache.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/PicturePreload.h"
 #include "engine/Scheduler.h"
 
 namespace noctelle {
@@ -280,6 +283,39 @@ TEST_F(GameScenePauseTest, LoseAnimationPlaysOnTheOwlWithoutPieces) {
         EXPECT_EQ(sound->files("playEffect"), std::vector<std::string>{"SFX/InGame/lose_exploanim" +
                                                                        std::to_string(variant + 1) + ".m4a"});
     }
+}
+
+TEST_F(GameScenePauseTest, TheLoseSequenceIsReadyBeforeTheBurst) {
+    // When the lose sequence begins, the drawn variant's pictures are decoded in the background
+    // and its shape files read one a frame; the burst then takes the pictures decoded ahead.
+    GameScene* s = open("M00_01.xml");
+    runOnStage(s);
+    s->LoseVariantKind = 1;
+    s->LoseVariantIndex = 0;
+    s->prefetchLoseSequence();
+    auto piece = [](int k, const char* ext) {
+        char name[64];
+        std::snprintf(name, sizeof name, "GFX/InGame/Noctellage/noctellage1_%04d.%s", k, ext);
+        return std::string(name);
+    };
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_TRUE(eng::decodingAhead(piece(k, "png"))) << k;
+    GB2ShapeCache* shapes = GB2ShapeCache::sharedGB2ShapeCache();
+    steps(4);
+    const std::string fifth = eng::FileUtils::instance().fullPath(piece(5, "plist"));
+    EXPECT_TRUE(shapes->hasFile(eng::FileUtils::instance().fullPath(piece(4, "plist"))));
+    EXPECT_FALSE(shapes->hasFile(fifth)) << "one shape file a frame";
+    steps(6);
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_TRUE(shapes->hasFile(eng::FileUtils::instance().fullPath(piece(k, "plist")))) << k;
+    EXPECT_FALSE(s->isScheduled("readLoseShapes"));
+
+    s->createNoctellageELements();
+    ASSERT_EQ(s->NoctellagePieces.size(), 9u);
+    for (int k = 1; k <= 9; ++k)
+        EXPECT_FALSE(eng::decodingAhead(piece(k, "png"))) << "taken by the burst: " << k;
+    for (auto& p : s->NoctellagePieces)
+        EXPECT_NE(p->getTexture(), nullptr);
 }
 
 } // namespace
