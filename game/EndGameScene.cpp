@@ -26,12 +26,15 @@
 #include "engine/SpriteFrameCache.h"
 #include "platform/AnalyticsInterface.h"
 #include "ui/Button.h"
+#include "ui/ButtonItem.h"
 
 namespace noctelle {
 
 namespace {
 
 const eng::Vec2 kNextPlace(1056.f, 68.f);
+const eng::Vec2 kLevelsPlace(70.f, 572.f);
+const eng::Vec2 kRestartPlace(70.f, 68.f);
 
 const char* const kStarSound = "SFX/Results/sfx_chenille_choc.m4a";
 const char* const kSparkleSound = "SFX/Results/sfx_sparkle_ding.m4a";
@@ -60,13 +63,30 @@ eng::Label* makeLabel(const std::string& s, float size, const eng::Vec2& positio
     return l;
 }
 
-// A label on a button's item, placed by its anchor.
-void addButtonLabel(Button* button, const std::string& s, const eng::Vec2& anchor,
-                    const eng::Vec2& position) {
+// The strips the panel leaves at the screen's sides, where the buttons' words go: the panel
+// picture's frame is drawn from x 164 to 1012, and a word keeps 8 units from it and 4 from the
+// screen's edge.
+constexpr float kLeftStripMin = 4.f, kLeftStripMax = 156.f;
+constexpr float kRightStripMin = 1020.f, kRightStripMax = 1132.f;
+// The buttons' endless pulse grows them to this scale around their centre, words included.
+constexpr float kPulseScale = 1.05f;
+
+// The word of a button at `place` (its centre), at height `y` on its item with vertical anchor
+// `anchorY`: centred in the side strip [minX, maxX] and shrunk to fit it, however long the
+// language makes it, so that even at the pulse's largest it never reaches the panel or leaves
+// the screen.
+void addButtonLabel(Button* button, const std::string& s, float anchorY, float y, const eng::Vec2& place,
+                    float minX, float maxX) {
     if (!button || !button->getButtonItem()) return;
-    eng::Label* l = makeLabel(s, 40.f, position);
-    l->setAnchorPoint(anchor);
-    button->getButtonItem()->addChild(l);
+    ButtonItem* item = button->getButtonItem();
+    const float lo = place.x - (place.x - minX) / kPulseScale;
+    const float hi = place.x + (maxX - place.x) / kPulseScale;
+    const float itemLeft = place.x - item->getContentSize().width / 2.f;
+    eng::Label* l = makeLabel(s, 40.f, eng::Vec2((lo + hi) / 2.f - itemLeft, y));
+    l->setAnchorPoint(eng::Vec2(0.5f, anchorY));
+    const float width = l->getContentSize().width;
+    if (width > hi - lo) l->setScale((hi - lo) / width);
+    item->addChild(l);
 }
 
 int intParamOf(eng::Ref* sender, int fallback) {
@@ -251,18 +271,19 @@ void EndGameScene::createScene() {
 
     // Levels and replay.
     LevelsButton = Button::buttonWithImage(
-        "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70.f, 572.f));
+        "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { changeScene(s); }, false, kLevelsPlace);
     if (LevelsButton) {
         LevelsButton->getButtonItem()->setIntParam(DebugMode ? SceneIdDebugLevels : SceneIdLevelSelector);
-        addButtonLabel(LevelsButton, text("levelsBT"), eng::Vec2(0.f, 1.f), eng::Vec2(8.f, -2.f));
+        addButtonLabel(LevelsButton, text("levelsBT"), 1.f, -2.f, kLevelsPlace, kLeftStripMin, kLeftStripMax);
         DataOverlay->addChild(LevelsButton);
         Singleton::animateIn(LevelsButton, 8, d + 0.5f);
     }
     RestartButton = Button::buttonWithImage(
-        "GFX/Common/bt_reload", this, [this](eng::Ref* s) { changeScene(s); }, false, eng::Vec2(70.f, 68.f));
+        "GFX/Common/bt_reload", this, [this](eng::Ref* s) { changeScene(s); }, false, kRestartPlace);
     if (RestartButton) {
         RestartButton->getButtonItem()->setIntParam(SceneIdLevel);
-        addButtonLabel(RestartButton, text("restartBT"), eng::Vec2(0.f, 0.f), eng::Vec2(8.f, 115.f));
+        addButtonLabel(RestartButton, text("restartBT"), 0.f, 115.f, kRestartPlace, kLeftStripMin,
+                       kLeftStripMax);
         DataOverlay->addChild(RestartButton);
         Singleton::animateIn(RestartButton, 8, d + 0.5f);
     }
@@ -289,13 +310,13 @@ void EndGameScene::createScene() {
         "GFX/Common/bt_next", this, [this](eng::Ref* s) { startNewLevel(s); }, false, kOffScreen);
     if (NextButton) {
         NextButton->getButtonItem()->setIntParam(SceneIdLevel);
-        addButtonLabel(NextButton, text("nextBT"), eng::Vec2(1.f, 0.f), eng::Vec2(135.f, 115.f));
+        addButtonLabel(NextButton, text("nextBT"), 0.f, 115.f, kNextPlace, kRightStripMin, kRightStripMax);
         DataOverlay->addChild(NextButton);
     }
     SkipButton = Button::buttonWithImage(
         "GFX/RESULTS/bt_skip", this, [this](eng::Ref* s) { showSkipOverlay(s); }, false, kOffScreen);
     if (SkipButton) {
-        addButtonLabel(SkipButton, text("skipBT"), eng::Vec2(1.f, 0.f), eng::Vec2(135.f, 115.f));
+        addButtonLabel(SkipButton, text("skipBT"), 0.f, 115.f, kNextPlace, kRightStripMin, kRightStripMax);
         DataOverlay->addChild(SkipButton);
     }
     // After a win the next level is open; after a loss it may still be locked.

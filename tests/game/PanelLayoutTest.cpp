@@ -141,6 +141,51 @@ TEST_F(PanelLayoutTest, ResultTextsStayInsideThePanelAndApart) {
     }
 }
 
+TEST_F(PanelLayoutTest, ButtonWordsStayOnScreenAndClearOfThePanel) {
+    // "Niveaux", "Rejouer", "Suivant" and "Passer" sit in the strips the panel leaves at the
+    // screen's sides: whole on screen and never touching the panel's frame.
+    for (const char* lang : {"en", "fr"}) {
+        for (bool won : {true, false}) {
+            SCOPED_TRACE(std::string(lang) + (won ? " won" : " lost"));
+            language(lang);
+            state()->setLevelXML("M01_01.xml");
+            state()->setLevelWon(won);
+            state()->setIGStarsCount(won ? 3 : 0);
+            state()->setIGPointsCount(won ? 88888 : 0);
+            state()->setNewLevelUnlocked(won);
+            if (won) state()->unlockLevel("M01_02.xml");
+            eng::Director::instance().runWithScene(EndGameScene::scene());
+            seconds(5.f);
+            EndGameScene* r = runningLayer<EndGameScene>();
+            ASSERT_NE(r, nullptr);
+            eng::Sprite* panel = pictureNamed(r, "GFX/RESULTS/ct_overlay.png");
+            ASSERT_NE(panel, nullptr);
+            const eng::Rect frame = inkRect(panel);
+            const eng::Rect screen(4.f, 4.f, 1136.f - 8.f, 640.f - 8.f);
+            // Seen at four moments of the buttons' two-second pulse.
+            for (int moment = 0; moment < 4; ++moment, seconds(0.5f)) {
+                int words = 0;
+                for (Button* b : {r->LevelsButton.get(), r->RestartButton.get(), r->NextButton.get(),
+                                  r->SkipButton.get()}) {
+                    if (!b || b->getPosition() == kOffScreen) continue; // not offered
+                    for (eng::Node* c : b->getButtonItem()->getChildren()) {
+                        auto* l = dynamic_cast<eng::Label*>(c);
+                        if (!l) continue;
+                        ++words;
+                        const eng::Rect w = inkRect(l);
+                        EXPECT_TRUE(inkInside(w, screen)) << l->getString() << " " << describe(w);
+                        EXPECT_FALSE(inkNear(w, frame, 6.f)) << l->getString() << " " << describe(w)
+                                                             << " touches the panel " << describe(frame);
+                        EXPECT_GE(w.size.height, 18.f) << l->getString() << " is too small to read";
+                    }
+                }
+                EXPECT_EQ(words, 3);
+            }
+            eng::Director::instance().reset();
+        }
+    }
+}
+
 TEST_F(PanelLayoutTest, PauseTextsStayInsideTheFrameAndApart) {
     for (const char* lang : {"en", "fr"}) {
         SCOPED_TRACE(lang);
