@@ -8,30 +8,27 @@
 
 namespace noctelle {
 
-bool CollidedIndexList::contains(int i) const {
-    const int n = std::min(size_, kInline);
-    for (int k = 0; k < n; ++k)
-        if (inline_[k] == i) return true;
-    return size_ > kInline && std::find(more_.begin(), more_.end(), i) != more_.end();
+// Two cache lines: what a solved contact needs in the first.
+static_assert(sizeof(GameElementState) == 128, "a state record is two cache lines");
+
+bool CollidedIndexList::containsMore(int i) const {
+    return more_ && std::find(more_->begin(), more_->end(), i) != more_->end();
 }
 
 void CollidedIndexList::add(int i) {
     if (contains(i)) return;
-    if (size_ < kInline)
+    if (size_ < kInline) {
         inline_[size_] = i;
-    else
-        more_.push_back(i);
+    } else {
+        if (!more_) more_ = std::make_unique<std::vector<int>>();
+        more_->push_back(i);
+    }
     ++size_;
-}
-
-void CollidedIndexList::clear() {
-    size_ = 0;
-    more_.clear();
 }
 
 std::vector<int> CollidedIndexList::toVector() const {
     std::vector<int> out(inline_, inline_ + std::min(size_, kInline));
-    out.insert(out.end(), more_.begin(), more_.end());
+    if (size_ > kInline) out.insert(out.end(), more_->begin(), more_->end());
     return out;
 }
 

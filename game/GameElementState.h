@@ -5,6 +5,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <memory>
 #include <vector>
 
 namespace noctelle {
@@ -12,21 +13,31 @@ namespace noctelle {
 class GameElement;
 
 // The collided-element list: element indexes in the order they were added, each at most once.
-// The first few live in the record itself; a longer list goes on in `more`.
+// The first few live in the record itself; a longer list goes on on the heap.
 class CollidedIndexList {
   public:
-    bool contains(int i) const;
+    bool contains(int i) const {
+        const int n = size_ < kInline ? size_ : kInline;
+        for (int k = 0; k < n; ++k)
+            if (inline_[k] == i) return true;
+        return size_ > kInline && containsMore(i);
+    }
     // Appends i unless it is there already.
     void add(int i);
-    void clear();
+    void clear() {
+        size_ = 0;
+        if (more_) more_->clear();
+    }
     bool empty() const { return size_ == 0; }
     std::vector<int> toVector() const;
 
   private:
-    static constexpr int kInline = 8;
+    bool containsMore(int i) const;
+
+    static constexpr int kInline = 5;
     int size_ = 0;
     int inline_[kInline] = {};
-    std::vector<int> more_;
+    std::unique_ptr<std::vector<int>> more_; // made the first time the list grows past kInline
 };
 
 struct alignas(64) GameElementState {
@@ -51,27 +62,29 @@ struct alignas(64) GameElementState {
         collided.clear();
     }
 
-    b2Body* body = nullptr;     // the element's body (owned by the physics world)
-    int type = -1;              // GEType
-    int index = -1;             // the element's node tag: its index in the level's elements
+    // What every solved contact reads and writes, in the record's first 64 bytes.
+    b2Body* body = nullptr;        // the element's body (owned by the physics world)
+    int type = -1;                 // GEType
+    int index = -1;                // the element's node tag: its index in the level's elements
+    float contactMaxImpulse = 0.f; // GEContactMaxImpulse
+    bool isActivated = true;       // GEIsActivated
+    bool collisionWithPlayer = true;
+    bool startCollisionEffects = false;
+    bool destroyElem = false;
+    bool destroyedOnNuisance = false;
+    bool resetProjectile = false;
+    CollidedIndexList collided; // the collided-element list
+    // What contacts that begin and end, apples and the frame update read besides.
     int collisionType = -1;     // GECollisionType
     int collisionIndex = -1;    // GECollisionIndex
     int collisionsCount = 0;    // GECollisionsCount
     float initHitPoints = -1.f; // GEInitHitPoints
     float currentDamagesPoints = 0.f;
     float armorPoints = -1.f;
-    float contactMaxImpulse = 0.f;
     b2Vec2 preContactLinearVelocity{0.f, 0.f};
-    bool isActivated = true;
-    bool collisionWithPlayer = true;
-    bool startCollisionEffects = false;
-    bool destroyElem = false;
-    bool destroyedOnNuisance = false;
-    bool resetProjectile = false;
     bool hasBeenShot = false;
     bool isDestroyed = false;
     bool goalPosReached = true;
-    CollidedIndexList collided;
     GameElement* element = nullptr; // the element the record belongs to
 };
 
