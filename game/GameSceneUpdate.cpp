@@ -189,10 +189,11 @@ void GameScene::checkProjectilePos() {
 void GameScene::checkNuisanceStatus() {
     int alive = 0;
     bool dying = false;
+    const std::vector<GameElementState*>& states = elementStates();
     for (int idx : NuisanceIndexes) {
         GameElement* n = elementAt(idx);
         if (!n) continue;
-        if (n->getGEIsActivated())
+        if (states[static_cast<size_t>(idx)]->isActivated)
             ++alive;
         else if (n->numberOfRunningActions() > 0)
             dying = true;
