@@ -381,7 +381,7 @@ void LevelSelectorScene::restoreSelectedIcon() {
 }
 
 bool LevelSelectorScene::touchBegan(eng::Touch* touch) {
-    if (busy_) return false;
+    if (busy_ || settling(arrivedAt_)) return false;
     const eng::Vec2 p = touch->getLocation();
     touchStart_ = touchLast_ = p;
     dragging_ = false;
@@ -460,6 +460,8 @@ void LevelSelectorScene::leaveFor(int target) {
 }
 
 void LevelSelectorScene::changeScene(eng::Ref* sender) {
+    // The back key (no sender) is no tap: it always works.
+    if (sender && settling(arrivedAt_)) return;
     ButtonItem* item = senderItem(sender);
     Singleton* state = Singleton::getInstance();
     state->setLevelPage(0);
@@ -474,6 +476,7 @@ void LevelSelectorScene::keyBackClicked() {
 
 void LevelSelectorScene::onEnter() {
     eng::Layer::onEnter();
+    arrivedAt_ = stageClock();
     eng::DriverHooks::instance().registerStateProvider(className(), [this] { return stateJson(); });
 }
 

@@ -100,6 +100,7 @@ class LevelSelectorScene : public eng::Layer {
     int selectedLevel_ = -1;
     int highestAvailable_ = 0;
     bool busy_ = false;
+    double arrivedAt_ = 0.0; // when the screen came on stage, on the engine's clock
     bool dragging_ = false;
     std::string worldXML_;
     std::string music_;

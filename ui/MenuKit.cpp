@@ -2,6 +2,7 @@
 
 #include "content/GameConstants.h"
 #include "core/Singleton.h"
+#include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Sprite.h"
 #include "ui/ButtonItem.h"
@@ -57,6 +58,14 @@ std::string formatString(const std::string& format, const std::string& value) {
         out += format[i];
     }
     return out;
+}
+
+double stageClock() {
+    return eng::Director::instance().elapsedTime();
+}
+
+bool settling(double arrivedAt) {
+    return stageClock() - arrivedAt < kSettleTime;
 }
 
 } // namespace menukit

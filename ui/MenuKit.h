@@ -38,5 +38,14 @@ ButtonItem* senderItem(eng::Ref* sender);
 // any other conversion is kept as written (the formats come from translators).
 std::string formatString(const std::string& format, const std::string& value);
 
+// A screen takes no touch in its first moments on stage: the second tap of a quick double tap
+// on the screen before would otherwise go on through the new one (a second world card tap
+// opening the level under the finger, a second back tap skipping a screen).
+constexpr double kSettleTime = 0.3;
+// The engine's clock, in seconds of frames run.
+double stageClock();
+// True while a screen that came on stage at `arrivedAt` (on the engine's clock) is settling.
+bool settling(double arrivedAt);
+
 } // namespace menukit
 } // namespace noctelle

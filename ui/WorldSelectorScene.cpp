@@ -214,7 +214,7 @@ void WorldSelectorScene::selectPage(eng::Ref* sender) {
 }
 
 bool WorldSelectorScene::touchBegan(eng::Touch* touch) {
-    if (busy_) return false;
+    if (busy_ || settling(arrivedAt_)) return false;
     touchStart_ = touchLast_ = touch->getLocation();
     dragging_ = false;
     pageContainer_->stopAllActions();
@@ -267,6 +267,7 @@ void WorldSelectorScene::leaveFor(int target) {
 }
 
 void WorldSelectorScene::changeScene(eng::Ref* sender) {
+    if (settling(arrivedAt_)) return;
     ButtonItem* item = senderItem(sender);
     leaveFor(item ? item->getIntParam() : SceneIdMainMenu);
 }
@@ -277,6 +278,7 @@ void WorldSelectorScene::keyBackClicked() {
 
 void WorldSelectorScene::onEnter() {
     eng::Layer::onEnter();
+    arrivedAt_ = stageClock();
     eng::DriverHooks::instance().registerStateProvider(className(), [this] { return stateJson(); });
 }
 

@@ -79,6 +79,7 @@ class WorldSelectorScene : public eng::Layer {
 
     int currentPage_ = 0;
     bool busy_ = false;
+    double arrivedAt_ = 0.0; // when the screen came on stage, on the engine's clock
     bool dragging_ = false;
     eng::Vec2 touchStart_, touchLast_;
     eng::Ptr<eng::Sprite> rootNode_;

@@ -131,6 +131,7 @@ TEST_F(LevelSelectorSceneTest, TouchesShowTheLockHintWhilePressedAndOnlyATapStar
     level("A01.xml", LevelStatusWon, 2);
     level("A02.xml", LevelStatusUnlocked);
     LevelSelectorScene* ls = open(1);
+    settle();
     eng::Label* help = ls->getHelpLabel();
 
     down(iconX(2), 210); // locked
@@ -283,6 +284,7 @@ TEST_F(LevelSelectorSceneTest, BackButtonAndBackKeyReturnToTheWorldSelector) {
         state()->setLevelsXMLIndex(3);
         state()->addNewLevel("X.xml");
         open(1);
+        settle();
         sound->clear();
         if (key) {
             eng::Director::instance().queueBackKey();

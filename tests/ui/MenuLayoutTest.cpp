@@ -87,6 +87,7 @@ TEST_F(MenuLayoutTest, HintsStayClearOfTheBackButtonAndScoresOfTheStars) {
             Singleton::getInstance()->setWorldXML("World_01.xml");
             Singleton::getInstance()->setSelectedWorldID(1);
             LevelSelectorScene* s = show<LevelSelectorScene>(LevelSelectorScene::scene());
+            settle();
             ASSERT_NE(s, nullptr);
             std::vector<eng::Sprite*> back = spritesOf(s, "GFX/Common/bt_back_up.png");
             ASSERT_EQ(back.size(), 1u);

@@ -93,4 +93,25 @@ TEST_F(MenusFlow, FromTheMainMenuToALevelItsResultsTheNextLevelAndBack) {
         EXPECT_GT(fileSize(shot), 10000) << shot;
 }
 
+TEST_F(MenusFlow, AQuickDoubleTapOpensOneScreenNotTwo) {
+    // A player's double tap (the second tap 8 frames after the first) on Play, on a world card
+    // over an open level's icon, and on the level list's back button: the second tap lands on
+    // the screen the first one opened, and goes nowhere.
+    const std::string twice = "frames 6\n";
+    const std::string script = "set FirstBootDone true\nset M01_03.xml_levelStatus 4\nframes 420\n"
+                               "tap 460 155\n" +
+                               twice +
+                               "tap 460 155\nframes 60\nstate\n"
+                               "tap 568 210\n" +
+                               twice +
+                               "tap 568 210\nframes 60\nstate\n"
+                               "tap 70 572\n" +
+                               twice + "tap 70 572\nframes 60\nstate\n";
+    const auto out = run(script);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_TRUE(has(out[0], "\"scene\":\"WorldSelectorScene\"")) << out[0];
+    EXPECT_TRUE(has(out[1], "\"scene\":\"LevelSelectorScene\"")) << out[1];
+    EXPECT_TRUE(has(out[2], "\"scene\":\"WorldSelectorScene\"")) << out[2];
+}
+
 } // namespace

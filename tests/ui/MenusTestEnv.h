@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/SoundEngine.h"
 #include "tests/ui/UiTestEnv.h"
+#include "ui/MenuKit.h"
 
 namespace noctelle {
 
@@ -91,6 +92,8 @@ class MenusTest : public UiTest {
         frames(1);
         return dynamic_cast<T*>(screenLayer());
     }
+    // Lets a screen just put on stage settle, after which it takes touches.
+    static void settle() { frames(static_cast<int>(menukit::kSettleTime * 60.0) + 1); }
     // A touch that is delivered at once (one frame each).
     static void down(float x, float y) { touch(eng::TouchPhase::Began, 0, x, y), frames(1); }
     static void move(float x, float y) { touch(eng::TouchPhase::Moved, 0, x, y), frames(1); }

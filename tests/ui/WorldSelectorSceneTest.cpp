@@ -79,6 +79,7 @@ TEST_F(WorldSelectorSceneTest, SwipesOfMoreThanAHundredUnitsTurnThePageWithinThe
         {1, 500, 600, 1}, {1, 500, 601, 0}, {1, 600, 590, 1},
     };
     WorldSelectorScene* ws = open();
+    settle();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + ": " + std::to_string(c.x1) + " -> " + std::to_string(c.x2));
         ws->moveToPage(c.from, 0.f);
@@ -157,6 +158,7 @@ TEST_F(WorldSelectorSceneTest, BackButtonAndBackKeyGoToTheMainMenu) {
     for (bool key : {false, true}) {
         SCOPED_TRACE(key);
         open();
+        settle();
         sound->clear();
         if (key) {
             eng::Director::instance().queueBackKey();
