@@ -50,12 +50,12 @@ void captureApple(State* apple, State* accessory) {
     bool differs = false;
     bool used = false;
     if (accessory->type == GETypeThrower) {
-        differs = apple->collisionIndex != accessory->index;
-        used = accessory->element->projectileAlreadyUsedOnce(apple->index);
+        differs = apple->collisionIndex != accessory->element->getTag();
+        used = accessory->element->projectileAlreadyUsedOnce(apple->element->getTag());
     }
     if ((!busy || differs) && !used) {
         apple->collisionType = accessory->type;
-        apple->collisionIndex = accessory->index;
+        apple->collisionIndex = accessory->element->getTag();
     }
 }
 
@@ -111,9 +111,9 @@ void GEContactListener::BeginContact(b2Contact* contact) {
         captureApple(b, a);
 
     if (tb == GETypeTrigger && ta == GETypeProjectile)
-        b->collisionIndex = a->index;
+        b->collisionIndex = a->element->getTag();
     else if (tb == GETypeProjectile && ta == GETypeTrigger)
-        a->collisionIndex = b->index;
+        a->collisionIndex = b->element->getTag();
 }
 
 void GEContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
