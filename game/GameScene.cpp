@@ -15,6 +15,7 @@
 #include "core/TextFormat.h"
 #include "engine/Animation.h"
 #include "engine/AnimationCache.h"
+#include "engine/Director.h"
 #include "engine/DriverHooks.h"
 #include "engine/Label.h"
 #include "engine/PicturePreload.h"
@@ -411,6 +412,7 @@ void GameScene::unloadSFX() {
 
 void GameScene::onEnter() {
     eng::Layer::onEnter();
+    OnStageSince = eng::Director::instance().elapsedTime();
     eng::DriverHooks::instance().registerStateProvider("level", [this] { return stateJson(); });
 }
 

@@ -395,6 +395,10 @@ class GameScene : public eng::Layer {
 
     // touches, aiming, editing
     bool TouchAllowed = false;
+    // When the scene came on stage, on the engine's clock (never, off stage): a touch in its
+    // first moments, the second tap of a double tap on the screen before ("Next", a level icon),
+    // does not close the level's help panel before it is seen.
+    double OnStageSince = -1e9;
     GameTouchMode TouchMode = TouchModeNone;
     bool TouchActive = false;
     bool AimingInProgress = false;

@@ -10,6 +10,7 @@
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/AnimationCache.h"
+#include "engine/Director.h"
 #include "engine/Random.h"
 #include "engine/SoundEngine.h"
 #include "engine/Touch.h"
@@ -28,6 +29,8 @@ const float kDeadZone = 66.f;
 const float kFootReach = 14.f;
 // Longest drag that still adds power.
 const float kLongestDrag = 346.f;
+// How long a level's help panel stays up whatever the touches once the scene is on stage.
+const double kSettleTime = 0.3;
 // Gauge length at full power, and its width on screen.
 const float kGaugeLength = 138.f;
 const float kGaugeWidth = 132.f;
@@ -42,7 +45,10 @@ bool GameScene::touchBegan(eng::Touch* touch) {
         TutorialBlocksTouch)
         return false;
     const eng::Vec2 p = touch->getLocation();
-    if (LevelTutorial != 0) hideLevelTuto();
+    // The level's help panel stays through the scene's first moments: a touch then is the
+    // second tap of a double tap on the screen before, not a player who has read it.
+    if (LevelTutorial != 0 && eng::Director::instance().elapsedTime() - OnStageSince >= kSettleTime)
+        hideLevelTuto();
     hideElementParams();
 
     LastTouch = p;

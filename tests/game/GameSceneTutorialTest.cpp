@@ -278,6 +278,22 @@ TEST_F(GameSceneTutorialTest, LevelHelpPanelShowsWhatTheLevelHasAndGoesAtTheFirs
     }
 }
 
+TEST_F(GameSceneTutorialTest, ALevelsHelpOutlastsTheSecondTapOfADoubleTapOnTheScreenBefore) {
+    // "Next" or a level icon tapped twice: the second tap lands on the level just on stage and
+    // leaves its help up; a touch once the level has settled closes it.
+    GameScene* s = open("helptext.xml");
+    runOnStage(s);
+    steps(6);
+    down(s, eng::Vec2(900.f, 500.f));
+    up(s, eng::Vec2(900.f, 500.f));
+    EXPECT_NE(s->LevelTutorial, 0);
+    EXPECT_EQ(s->TutoLayer->getPosition(), eng::Vec2(0.f, 0.f));
+    seconds(0.3f);
+    down(s, eng::Vec2(900.f, 500.f));
+    EXPECT_EQ(s->LevelTutorial, 0);
+    EXPECT_EQ(s->TutoLayer->getPosition(), eng::Vec2(-4000.f, -4000.f));
+}
+
 TEST_F(GameSceneTutorialTest, OutsideTheTutorialThePanelPictureIsLoadedOnlyForALevelsHelp) {
     // A normal level without help never shows the panel: its picture is not decoded. A level
     // with a help text shows it with its picture; the tutorial has it from the set-up.
