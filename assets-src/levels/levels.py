@@ -250,7 +250,7 @@ def M01_09():
 
 
 def M01_10():
-    L = w1(10, apples=5, stars=(5, 4, 3), reference_time=50,
+    L = w1(10, apples=5, stars=(5, 4, 3), reference_time=45,
            description=("The orchard's last stand: a wooden hut with a crate on its roof, a snowball on a ledge, a wasp.",
                         "Le dernier bastion du verger : une cabane de bois coiffée d'une caisse, une boule de neige sur un rebord, une guêpe."))
     trees(L, 300)
