@@ -5,8 +5,10 @@ the level's solutions.txt line off by a random angle in -2..+2 degrees and power
 (a drag past full power still throws at full power), and, once the line is played, while pests
 and apples remain, the line's throw that first killed the first pest still standing is thrown
 again, with a new error. A player would look at what a miss left and aim anew; this finger
-does not, so its wins are a floor. Prints, per level, how many tries won and how many with
-three stars, and the apples each try used.
+does not, so its wins are a floor; nor does it wait for a lift or a wall a switch moves, so on
+switch levels its figures say little. Levels whose line sets a thrower are left out: the driver
+turns a thrower by a drag but cannot set its power as the line does. Prints, per level, how
+many tries won and how many with three stars, and the apples each try used.
 
 Usage: finger.py LEVEL... [--tries N] [--seed S]   (default 14 tries)
 """
@@ -44,7 +46,7 @@ def wait_for_apple(g):
 
 
 def one_try(args):
-    level, plan, throwers, seed = args
+    level, plan, seed = args
     rnd = random.Random(seed)
     g = headless.Game()
     try:
@@ -54,10 +56,6 @@ def one_try(args):
             if lv.get("SimulationRunning") and lv.get("ProjectileReady"):
                 break
             g.send("frames 1")
-        for index, angle, power in throwers:   # set as exactly as the notches allow
-            e = headless.element(lv, index)
-            a = math.radians(angle)
-            g.send("drag %g %g %g %g 10" % (e["x"], e["y"], e["x"] - 90 * math.sin(a), e["y"] + 90 * math.cos(a)))
         queue = list(range(len(plan)))
         while True:
             lv = wait_for_apple(g)
@@ -101,8 +99,11 @@ def main(argv):
     with Pool(int(os.environ.get("JOBS", os.cpu_count() or 4))) as pool:
         for level in levels:
             shots, throwers, _ = lines[level]
-            plan = [(a, p, k) for (a, p), k in zip(shots, kills_per_shot(level, shots, throwers))]
-            res = pool.map(one_try, [(level, plan, throwers, seed * 1000 + t) for t in range(tries)])
+            if throwers:
+                print("%-12s left out: its line sets a thrower" % level, flush=True)
+                continue
+            plan = [(a, p, k) for (a, p), k in zip(shots, kills_per_shot(level, shots, []))]
+            res = pool.map(one_try, [(level, plan, seed * 1000 + t) for t in range(tries)])
             won = sum(1 for r in res if r[0])
             three = sum(1 for r in res if r[0] and r[1] == 3)
             print("%-12s %2d/%d won, %2d with three stars; apples %s" % (
