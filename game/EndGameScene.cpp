@@ -68,6 +68,10 @@ eng::Label* makeLabel(const std::string& s, float size, const eng::Vec2& positio
 // screen's edge.
 constexpr float kLeftStripMin = 4.f, kLeftStripMax = 156.f;
 constexpr float kRightStripMin = 1020.f, kRightStripMax = 1132.f;
+// How long the buttons of an overlay just shown take no tap: the second tap of a double tap on
+// "Skip" would otherwise land on the confirmation's "OK" at the same place and spend a skip
+// unread, and one on the confirmation's back button would replay the level.
+constexpr double kOverlaySettleTime = 0.3;
 // The buttons' endless pulse grows them to this scale around their centre, words included.
 constexpr float kPulseScale = 1.05f;
 
@@ -271,7 +275,11 @@ void EndGameScene::createScene() {
 
     // Levels and replay.
     LevelsButton = Button::buttonWithImage(
-        "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { changeScene(s); }, false, kLevelsPlace);
+        "GFX/Common/bt_lvl", this,
+        [this](eng::Ref* s) {
+            if (!overlaySettling()) changeScene(s);
+        },
+        false, kLevelsPlace);
     if (LevelsButton) {
         LevelsButton->getButtonItem()->setIntParam(DebugMode ? SceneIdDebugLevels : SceneIdLevelSelector);
         addButtonLabel(LevelsButton, text("levelsBT"), 1.f, -2.f, kLevelsPlace, kLeftStripMin, kLeftStripMax);
@@ -279,7 +287,11 @@ void EndGameScene::createScene() {
         Singleton::animateIn(LevelsButton, 8, d + 0.5f);
     }
     RestartButton = Button::buttonWithImage(
-        "GFX/Common/bt_reload", this, [this](eng::Ref* s) { changeScene(s); }, false, kRestartPlace);
+        "GFX/Common/bt_reload", this,
+        [this](eng::Ref* s) {
+            if (!overlaySettling()) changeScene(s);
+        },
+        false, kRestartPlace);
     if (RestartButton) {
         RestartButton->getButtonItem()->setIntParam(SceneIdLevel);
         addButtonLabel(RestartButton, text("restartBT"), 0.f, 115.f, kRestartPlace, kLeftStripMin,
@@ -467,14 +479,21 @@ void EndGameScene::createSkipOverlay() {
     SkipText = makeLabel("", 50.f, eng::Vec2(568.f, 320.f));
     SkipOverlay->addChild(SkipText);
     SkipBackButton = Button::buttonWithImage(
-        "GFX/Common/bt_back", this, [this](eng::Ref* s) { showDatasOverlay(s); }, false,
-        eng::Vec2(70.f, 68.f));
+        "GFX/Common/bt_back", this,
+        [this](eng::Ref* s) {
+            if (!overlaySettling()) showDatasOverlay(s);
+        },
+        false, eng::Vec2(70.f, 68.f));
     if (SkipBackButton) {
         SkipOverlay->addChild(SkipBackButton);
         Singleton::animateBT(SkipBackButton);
     }
     SkipOkButton = Button::buttonWithImage(
-        "GFX/Common/bt_ok", this, [this](eng::Ref* s) { skipCurrentLevel(s); }, false, kNextPlace);
+        "GFX/Common/bt_ok", this,
+        [this](eng::Ref* s) {
+            if (!overlaySettling()) skipCurrentLevel(s);
+        },
+        false, kNextPlace);
     if (SkipOkButton) {
         SkipOkButton->getButtonItem()->setIntParam(SceneIdLevel);
         SkipOverlay->addChild(SkipOkButton);
@@ -487,6 +506,7 @@ void EndGameScene::showSkipOverlay(eng::Ref*) {
     hideDatasOverlay();
     SkipOverlay->setPosition(eng::Vec2(0.f, 0.f));
     SkipShown = true;
+    OverlayShownAt = eng::Director::instance().elapsedTime();
     SkipText->setString(formatInts(text("skipDesc"), {Singleton::getInstance()->getSkipsCount()}));
 }
 
@@ -498,6 +518,7 @@ void EndGameScene::hideSkipOverlay() {
 void EndGameScene::showDatasOverlay(eng::Ref*) {
     hideSkipOverlay();
     DataOverlay->setPosition(eng::Vec2(0.f, 0.f));
+    OverlayShownAt = eng::Director::instance().elapsedTime();
 }
 
 void EndGameScene::hideDatasOverlay() {
@@ -557,6 +578,10 @@ void EndGameScene::onExit() {
     eng::SoundEngine::shared().stopAllEffects();
     unloadSFX();
     eng::Layer::onExit();
+}
+
+bool EndGameScene::overlaySettling() const {
+    return eng::Director::instance().elapsedTime() - OverlayShownAt < kOverlaySettleTime;
 }
 
 bool EndGameScene::isOffered(const Button* button) const {

@@ -96,6 +96,8 @@ class EndGameScene : public eng::Layer {
     eng::Ptr<Button> SkipOkButton;
     eng::Ptr<eng::Sprite> Sparkles[3];
     bool SkipShown = false;
+    // When the skip question or the result last came back on screen, on the engine's clock.
+    double OverlayShownAt = -1e9;
 
   protected:
     EndGameScene() = default;
@@ -104,6 +106,8 @@ class EndGameScene : public eng::Layer {
   private:
     // The next or the skip button, whichever sits at its place on screen.
     bool isOffered(const Button* button) const;
+    // The overlay on screen was shown too recently for its buttons to take a tap.
+    bool overlaySettling() const;
 };
 
 } // namespace noctelle

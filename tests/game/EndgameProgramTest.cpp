@@ -132,7 +132,13 @@ tap 1056 68
 state
 back
 state
+# A quick double tap on the skip: the second tap does not confirm the question it opened.
+wait 0.5
 tap 1056 68
+frames 6
+tap 1056 68
+frames 20
+state
 tap 1056 68
 wait 1
 state
@@ -146,7 +152,7 @@ wait 1
 state
 )";
     const auto out = run(script, std::string(NOCTELLE_FIXTURES) + "/game/endgame");
-    ASSERT_EQ(out.size(), 10u);
+    ASSERT_EQ(out.size(), 11u);
     EXPECT_TRUE(has(out[0], "\"PauseShown\":true")) << out[0];
     EXPECT_TRUE(has(out[1], "\"PauseShown\":false")) << out[1];
     EXPECT_TRUE(has(
@@ -161,12 +167,14 @@ state
         << out[4];
     EXPECT_TRUE(has(out[5], "\"SkipShown\":true,\"SkipText\":\"Skips left: 0\"")) << out[5];
     EXPECT_TRUE(has(out[6], "\"SkipShown\":false")) << out[6];
-    EXPECT_TRUE(has(out[7], "\"scene\":\"GameScene\"") && has(out[7], "\"LevelXML\":\"helpnone.xml\""))
-        << out[7];
-    EXPECT_TRUE(has(out[8], "\"skipsCount\":0") && has(out[8], "\"oneapple.xml_levelStatus\":1")) << out[8];
-    EXPECT_TRUE(has(out[8], "\"helpnone.xml_levelStatus\":3")) << out[8]; // opened by the skip, then entered
-    EXPECT_TRUE(has(out[9], "\"LevelXML\":\"M00_01.xml\"") && has(out[9], "\"CurrentTutoId\":1")) << out[9];
-    EXPECT_TRUE(has(out[9], "\"TutorialStep\":101")) << out[9];
+    EXPECT_TRUE(has(out[7], "\"scene\":\"EndGameScene\"") && has(out[7], "\"SkipShown\":true")) << out[7];
+    EXPECT_TRUE(has(out[8], "\"scene\":\"GameScene\"") && has(out[8], "\"LevelXML\":\"helpnone.xml\""))
+        << out[8];
+    EXPECT_TRUE(has(out[9], "\"skipsCount\":0") && has(out[9], "\"oneapple.xml_levelStatus\":1")) << out[9];
+    EXPECT_TRUE(has(out[9], "\"helpnone.xml_levelStatus\":3")) << out[9]; // opened by the skip, then entered
+    EXPECT_TRUE(has(out[10], "\"LevelXML\":\"M00_01.xml\"") && has(out[10], "\"CurrentTutoId\":1"))
+        << out[10];
+    EXPECT_TRUE(has(out[10], "\"TutorialStep\":101")) << out[10];
 
     const std::vector<std::string> expected = {
         R"({"event":"LAUNCH_LaunchSESSION"})",
