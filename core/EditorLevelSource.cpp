@@ -180,15 +180,19 @@ bool EditorLevelSource::downloadLevel(const std::string& levelFile) {
         std::string url = levelAddress(base, levelFile);
         BodySink sink;
         sink.file = file;
-        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        lib->easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds);
-        lib->easy_setopt(curl, CURLOPT_URL, url.c_str());
-        lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        lib->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-        lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
-        lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-        lib->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-        CURLcode rc = lib->easy_perform(curl);
+        // Every option must take: a library that refuses one (an older libcurl without
+        // CURLOPT_PROTOCOLS_STR, say) would fetch without the protocol, size or time limits, or
+        // write the body somewhere else.
+        bool set = lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                   lib->easy_setopt(curl, CURLOPT_TIMEOUT, kTimeoutSeconds) == CURLE_OK &&
+                   lib->easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+                   lib->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+                   lib->easy_setopt(curl, CURLOPT_FAILONERROR, 1L) == CURLE_OK &&
+                   lib->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                                    static_cast<curl_off_t>(kMaxBodyBytes)) == CURLE_OK &&
+                   lib->easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody) == CURLE_OK &&
+                   lib->easy_setopt(curl, CURLOPT_WRITEDATA, &sink) == CURLE_OK;
+        CURLcode rc = set ? lib->easy_perform(curl) : CURLE_FAILED_INIT;
         long status = 0;
         lib->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         // On disk before it can replace the current copy: a crash after the rename must not

@@ -1,6 +1,7 @@
 // The short screen between two screens: a black background and the localized "loading" text.
-// One 0.1 s tick after it is built it drops the pictures no node holds any more and then builds
-// the screen of Singleton's NextSceneId. Every screen change but the boot goes through it.
+// On its first frame it drops the pictures no node holds any more and starts decoding the next
+// screen's; one 0.1 s tick after it is built it builds the screen of Singleton's NextSceneId.
+// Every screen change but the boot goes through it.
 #pragma once
 #include <string>
 #include <vector>
