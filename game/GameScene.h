@@ -500,6 +500,10 @@ class GameScene : public eng::Layer {
     eng::Ptr<eng::Sprite> TutoPanel;
     eng::Ptr<eng::Label> TutoPanelText;
     eng::Ptr<eng::Node> TutoTapCatcher;
+    // When the tap catcher last went up, on the engine's clock: a tap in the 0.3 s after it, the
+    // second tap of a double tap ("Tutorial" on the main menu, the panel before), is not taken
+    // for a player who has read the panel.
+    double TutoTapShownAt = -1e9;
     eng::Ptr<eng::Sprite> TutoFinger; // element layer, 11
     eng::Ptr<eng::Sprite> TutoTrace;  // WorldRoot, -1, made at step 301
     eng::Ptr<eng::Sprite> LevelTutoPicture;

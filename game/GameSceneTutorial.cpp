@@ -32,6 +32,8 @@ constexpr float kFingerMoveTime = 1.4f;
 constexpr float kFingerRestTime = 0.8f;
 // Aiming this far from the apple counts as having understood the drag.
 constexpr float kAimDistanceToLearn = 100.f;
+// How long a panel waits before a tap moves it on.
+constexpr double kTutoTapSettleTime = 0.3;
 
 void logEvent(const std::string& name) {
     AnalyticsInterface::SharedAnalytics()->logAnalyticEvent(name);
@@ -66,7 +68,12 @@ void GameScene::createTutoDatas() {
     TutoPanel->addChild(TutoPanelText);
 
     TutoTapCatcher = levelButton(
-        TutoLayer, kBlankPicture, this, [this](eng::Ref* s) { changeTutoStep(s); }, kOffScreen, 1, 0, false);
+        TutoLayer, kBlankPicture, this,
+        [this](eng::Ref* s) {
+            if (eng::Director::instance().elapsedTime() - TutoTapShownAt >= kTutoTapSettleTime)
+                changeTutoStep(s);
+        },
+        kOffScreen, 1, 0, false);
     TutoTapCatcher->setScaleX(1136.f);
     TutoTapCatcher->setScaleY(640.f);
 
@@ -169,6 +176,7 @@ void GameScene::startNewTutoStep() {
     };
     auto waitForTap = [&]() {
         if (TutoTapCatcher) TutoTapCatcher->setPosition(kScreenCentre);
+        TutoTapShownAt = eng::Director::instance().elapsedTime();
         TutorialBlocksTouch = true;
     };
     auto stopFinger = [&]() {

@@ -50,14 +50,18 @@ class EndgameProgram : public ::testing::Test {
 };
 
 TEST_F(EndgameProgram, FirstBootPlaysTheTutorialToTheMainMenu) {
-    // A new player: taps through the panels, then drags the apple where the finger shows.
+    // A new player: reads and taps through the panels, then drags the apple where the finger
+    // shows.
     const std::string script = R"(wait 6
 state
 tap 568 320
+wait 0.5
 tap 568 320
+wait 0.5
 drag 481 207 735 350 10
 wait 5
 state
+wait 0.5
 tap 568 320
 wait 1
 state
@@ -67,6 +71,7 @@ state
 drag 481 207 560 455 10
 wait 5
 state
+wait 0.5
 tap 568 320
 wait 1
 state

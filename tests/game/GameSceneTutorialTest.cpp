@@ -18,8 +18,13 @@ class GameSceneTutorialTest : public EndgameTest {
         state()->setCurrentTutoId(id);
         return open(level);
     }
-    // A tap through the director, so that the tap catcher's menu sees it.
+    // A tap through the director, so that the tap catcher's menu sees it, by a player who has
+    // read the panel (a tap in a panel's first 0.3 s is no answer to it).
     static void tap(const eng::Vec2& p) {
+        seconds(0.3f);
+        quickTap(p);
+    }
+    static void quickTap(const eng::Vec2& p) {
         eng::Director::instance().queueTouch(eng::TouchPhase::Began, 1, p);
         steps(1);
         eng::Director::instance().queueTouch(eng::TouchPhase::Ended, 1, p);
@@ -276,6 +281,21 @@ TEST_F(GameSceneTutorialTest, LevelHelpPanelShowsWhatTheLevelHasAndGoesAtTheFirs
         EXPECT_EQ(s->LevelTutorial, 0);
         EXPECT_EQ(s->TutoLayer->getPosition(), eng::Vec2(-4000.f, -4000.f));
     }
+}
+
+TEST_F(GameSceneTutorialTest, APanelTakesNoTapInItsFirstMomentsSoADoubleTapSkipsNothing) {
+    // The second tap of a double tap on the main menu's "Tutorial", or on a panel, lands on the
+    // panel just shown: it stays until a tap that comes once it has had time to be read.
+    GameScene* s = tutorial(1, "M00_01.xml");
+    runOnStage(s);
+    quickTap(eng::Vec2(568.f, 320.f));
+    EXPECT_EQ(s->TutorialStep, 101);
+    tap(eng::Vec2(568.f, 320.f));
+    EXPECT_EQ(s->TutorialStep, 102);
+    quickTap(eng::Vec2(568.f, 320.f));
+    EXPECT_EQ(s->TutorialStep, 102);
+    tap(eng::Vec2(568.f, 320.f));
+    EXPECT_EQ(s->TutorialStep, 103);
 }
 
 TEST_F(GameSceneTutorialTest, ALevelsHelpOutlastsTheSecondTapOfADoubleTapOnTheScreenBefore) {

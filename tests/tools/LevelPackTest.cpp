@@ -202,7 +202,7 @@ TEST(LevelPack, RecordedShotsStillWinWithTheViewPannedBeforeEachThrow) {
 TEST(LevelPack, TheTutorialFingersThrowWinsEachTutorialLevel) {
     const fs::path script = fs::temp_directory_path() / "noctelle-tutorial-script.txt";
     std::ofstream(script) << "open-level M00_01.xml tutorial\nwait 2\n"
-                             "tap 568 320\nframes 5\ntap 568 320\nframes 5\nstate\n"
+                             "tap 568 320\nwait 0.5\ntap 568 320\nwait 0.5\nstate\n"
                              "drag 481 207 735 350 20\nwait 5\nstate\n"
                              "open-level M00_03.xml tutorial\nwait 2\n"
                              "drag 481 207 863 455 20\nwait 6\nstate\n"
