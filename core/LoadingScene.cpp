@@ -64,14 +64,26 @@ void purgeUnused() {
 
 } // namespace
 
+namespace {
+
+bool isLevel(int id) {
+    return id == SceneIdLevel || id == SceneIdTutorial;
+}
+
+// A level's key names its file: each level remembers its own pictures.
+std::string keyOf(int id) {
+    const std::string kind = std::to_string(id);
+    return isLevel(id) ? kind + ":" + Singleton::getInstance()->getLevelXML() : kind;
+}
+
+} // namespace
+
 LoadingScene::ScreenKey LoadingScene::screenKey(int id) {
-    Singleton* state = Singleton::getInstance();
-    const bool level = id == SceneIdLevel || id == SceneIdTutorial;
     ScreenKey k;
     k.id = id;
     k.kind = std::to_string(id);
-    k.key = level ? k.kind + ":" + state->getLevelXML() : k.kind;
-    if (level) k.expected = levelPictures(state->getLevelXML());
+    k.key = keyOf(id);
+    if (isLevel(id)) k.expected = levelPictures(Singleton::getInstance()->getLevelXML());
     return k;
 }
 
@@ -90,7 +102,9 @@ void LoadingScene::runNextScene(float) {
     purgeUnused();
     const int id = Singleton::getInstance()->getNextSceneId();
     eng::Scene* next = nullptr;
-    if (decoding_ && next_.id == id) {
+    // What was decoded since the first frame serves only the screen it was started for: the
+    // level to open may have changed meanwhile.
+    if (decoding_ && next_.id == id && next_.key == keyOf(id)) {
         // The pictures decoded during the tick go into the texture cache, then the screen is
         // built here, finding them ready.
         next = eng::ScreenPictures::instance().build(next_.key, next_.kind, next_.expected,

@@ -140,5 +140,24 @@ TEST_F(LoadingSceneTest, TheNextScreensPicturesAreDecodedDuringTheTick) {
     EXPECT_FALSE(eng::decodingAhead(blank)) << "taken into the cache";
 }
 
+TEST_F(LoadingSceneTest, ALevelChangedAfterTheFirstFrameIsBuiltWithItsOwnPictures) {
+    // The decoding started on the first frame was for the level named then; when another level
+    // is named before the tick, the tick builds that one, and what it shows is remembered for
+    // it, not for the level the decoding was started for.
+    eng::ScreenPictures::instance().forgetAll();
+    Singleton* state = Singleton::getInstance();
+    state->setLevelXML("M01_01.xml");
+    leaveFor(3); // a level
+    EXPECT_TRUE(eng::ScreenPictures::instance().lastLoaded("3:M01_01.xml").empty());
+    state->setLevelXML("M01_02.xml");
+    frames(1); // the tick
+    frames(1);
+    ASSERT_EQ(screenClass(), "GameScene");
+    EXPECT_FALSE(eng::ScreenPictures::instance().lastLoaded("3:M01_02.xml").empty());
+    EXPECT_TRUE(eng::ScreenPictures::instance().lastLoaded("3:M01_01.xml").empty())
+        << "the level built is not remembered under the one named at the first frame";
+    eng::ScreenPictures::instance().forgetAll();
+}
+
 } // namespace
 } // namespace noctelle
