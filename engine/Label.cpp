@@ -44,8 +44,15 @@ SDL_Surface* drawText(TTF_Font* font, const std::string& textUtf8, float boxW, f
                                   : hAlign == TextAlignment::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                    : TTF_WRAPPED_ALIGN_CENTER);
     SDL_Color white{255, 255, 255, 255};
+    // A line break written "\r\n" breaks at its "\n"; SDL_ttf would give the "\r" a glyph's
+    // width at the end of the line, which pushes a centred line off the centre.
+    std::string lines;
+    lines.reserve(textUtf8.size());
+    for (size_t i = 0; i < textUtf8.size(); ++i)
+        if (!(textUtf8[i] == '\r' && i + 1 < textUtf8.size() && textUtf8[i + 1] == '\n'))
+            lines += textUtf8[i];
     // Wrap length 0 breaks at new lines only.
-    SDL_Surface* text = TTF_RenderUTF8_Blended_Wrapped(font, textUtf8.c_str(), white, Uint32(boxW));
+    SDL_Surface* text = TTF_RenderUTF8_Blended_Wrapped(font, lines.c_str(), white, Uint32(boxW));
     if (!text) return nullptr;
     SDL_Surface* out = text;
     if (boxW > 0 || boxH > 0) {

@@ -44,6 +44,15 @@ TEST_F(LabelTest, SizeComesFromTheRealFont) {
     EXPECT_EQ(one->getString(), "");
 }
 
+TEST_F(LabelTest, ACarriageReturnBeforeANewLineDrawsNothing) {
+    // The game's texts break their lines with "\r\n": the return must not widen the first line
+    // (a centred first line would sit off the centre by half its width).
+    Label* crlf = Label::create("Hello\r\nHello", kFont, 30);
+    Label* lf = Label::create("Hello\nHello", kFont, 30);
+    EXPECT_EQ(crlf->getContentSize(), lf->getContentSize());
+    EXPECT_EQ(crlf->getString(), "Hello\r\nHello") << "the text itself is kept";
+}
+
 TEST_F(LabelTest, ABoxWrapsAndAlignsInsideItsOwnSize) {
     Label* boxed =
         Label::create("word word word word word word", kFont, 20, Size(120, 200), TextAlignment::Right);
