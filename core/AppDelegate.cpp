@@ -15,6 +15,7 @@
 #include "engine/Director.h"
 #include "engine/DriverHooks.h"
 #include "engine/MenuItemFont.h"
+#include "engine/Scene.h"
 #include "engine/SettingsStore.h"
 #include "engine/SoundEngine.h"
 #include "game/EndGameScene.h"
@@ -142,8 +143,19 @@ void AppDelegate::applicationDidEnterBackground() {
     eng::SoundEngine::shared().pauseAllEffects();
 }
 
+// A level on stage behind its pause overlay keeps its music and sounds paused until the player
+// resumes it.
+static bool levelPaused() {
+    eng::Scene* scene = eng::Director::instance().runningScene();
+    if (!scene) return false;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* level = dynamic_cast<GameScene*>(child)) return level->PauseShown;
+    return false;
+}
+
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
+    if (levelPaused()) return;
     eng::SoundEngine::shared().resumeBackgroundMusic();
     eng::SoundEngine::shared().resumeAllEffects();
 }

@@ -161,7 +161,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
     }
     if (refuseTreeChange("addChild")) return;
     child->retain();
-    child->tag_ = tag;
+    child->setTag(tag);
     insertChild(child, zOrder);
     child->parent_ = this;
     if (running_) {

@@ -96,7 +96,8 @@ class Node : public Ref {
 
     void setZOrder(int z);
     int getZOrder() const { return zOrder_; }
-    void setTag(int t) { tag_ = t; }
+    // Virtual: a node kind may keep its tag elsewhere too (a level element's record).
+    virtual void setTag(int t) { tag_ = t; }
     int getTag() const { return tag_; }
     // A free pointer for the game (not owned).
     void setUserData(void* p) { userData_ = p; }

@@ -187,9 +187,8 @@ class GameElement final : public eng::Sprite {
     // The record of the properties read for every contact and every frame.
     GameElementState* state() const { return state_; }
     // An element's tag is its index in the level's elements, and the contact listener's hit
-    // bookkeeping reads it from the state record: set it here (not through a plain node or a
-    // tagged addChild).
-    void setTag(int t) {
+    // bookkeeping reads it from the state record, which every way of setting the tag keeps.
+    void setTag(int t) override {
         eng::Sprite::setTag(t);
         state_->index = t;
     }

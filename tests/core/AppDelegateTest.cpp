@@ -8,6 +8,7 @@
 #include "core/Singleton.h"
 #include "engine/DriverHooks.h"
 #include "engine/MenuItemFont.h"
+#include "game/GameScene.h"
 #include "tests/ui/UiTestEnv.h"
 #include "ui/OptionsScene.h"
 
@@ -88,6 +89,30 @@ TEST_F(AppDelegateTest, BackgroundPausesEverythingUntilForeground) {
                                              "resumeBackgroundMusic", "resumeAllEffects"}));
     frames(1);
     EXPECT_EQ(eng::Director::instance().frames(), at + 1);
+}
+
+TEST_F(AppDelegateTest, ComingBackToAPausedLevelLeavesItsSoundPaused) {
+    launch(eng::Size(1136, 640));
+    frames(1);
+    ASSERT_EQ(AppDelegate::openLevel("M01_02.xml", false), "");
+    GameScene* level = nullptr;
+    for (int i = 0; i < 60 && !level; ++i) {
+        frames(1);
+        for (eng::Node* c : eng::Director::instance().runningScene()->getChildren())
+            if (auto* g = dynamic_cast<GameScene*>(c)) level = g;
+    }
+    ASSERT_NE(level, nullptr);
+    level->showPauseOverlay();
+    sound->clear();
+    app->applicationDidEnterBackground();
+    app->applicationWillEnterForeground();
+    std::vector<std::string> ops;
+    for (const auto& c : sound->calls)
+        ops.push_back(c.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"pauseBackgroundMusic", "pauseAllEffects"}))
+        << "the pause overlay is still up";
+    level->hidePauseOverlay();
+    EXPECT_FALSE(sound->files("resumeBackgroundMusic").empty());
 }
 
 TEST_F(AppDelegateTest, DriverCommandsChangeScreenThroughTheLoadingScene) {

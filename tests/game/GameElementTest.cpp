@@ -132,6 +132,18 @@ TEST_F(GameElementTest, IndexListsHoldEachIndexOnce) {
     EXPECT_EQ(e->collidedElementIndexes(), std::vector<int>{23});
 }
 
+TEST_F(GameElementTest, TheRecordKeepsTheTagHoweverItIsSet) {
+    // The hit bookkeeping reads an element's index from its record: a tag given through a plain
+    // node or a tagged addChild reaches it too.
+    eng::Node* parent = eng::Node::create();
+    GameElement* e = GameElement::createWithImage("x.png");
+    parent->addChild(e, 0, 7);
+    EXPECT_EQ(e->state()->index, 7);
+    static_cast<eng::Node*>(e)->setTag(9);
+    EXPECT_EQ(e->state()->index, 9);
+    EXPECT_EQ(e->getTag(), 9);
+}
+
 TEST_F(GameElementTest, ScriptedMovementSpeeds) {
     b2World world(b2Vec2(0.f, 0.f));
     b2BodyDef def;
