@@ -1,6 +1,7 @@
 #include "engine/ActionManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "engine/Action.h"
@@ -10,11 +11,48 @@
 namespace eng {
 
 struct ActionManager::Element {
+    struct Slot {
+        Ptr<Action> action;
+        bool gone = false; // ended while the walk was on its target; let go once the walk is past
+    };
     Ptr<Node> target;
-    std::vector<Ptr<Action>> actions;
+    std::vector<Slot> actions;
+    size_t live = 0;  // slots not gone
+    size_t index = 0; // place in elements_
     bool paused = false;
     bool dropped = false;
+    bool gaps = false;
 };
+
+namespace {
+
+// The actions of a target as they are now, for stopping them one by one while stopping may
+// change the list; a target seldom has more than a few, so they fit on the stack.
+class ActionSnapshot {
+  public:
+    template <class Slots> explicit ActionSnapshot(const Slots& slots) {
+        for (const auto& s : slots)
+            if (!s.gone) add(s.action.get());
+    }
+    size_t size() const { return size_; }
+    Action* operator[](size_t i) const {
+        return i < local_.size() ? local_[i].get() : more_[i - local_.size()].get();
+    }
+
+  private:
+    void add(Action* a) {
+        if (size_ < local_.size())
+            local_[size_] = a;
+        else
+            more_.emplace_back(a);
+        ++size_;
+    }
+    std::array<Ptr<Action>, 8> local_;
+    std::vector<Ptr<Action>> more_;
+    size_t size_ = 0;
+};
+
+} // namespace
 
 ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() {
@@ -23,16 +61,17 @@ ActionManager::~ActionManager() {
 
 ActionManager::Element* ActionManager::find(const Node* target) const {
     auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second.get();
+    return it == byTarget_.end() ? nullptr : it->second;
 }
 
 void ActionManager::dropElement(Element* e) {
+    if (e->dropped) return;
     e->dropped = true;
-    auto it = std::find_if(elements_.begin(), elements_.end(), [e](const auto& p) { return p.get() == e; });
-    if (it == elements_.end()) return;
-    std::shared_ptr<Element> keep = *it; // the target may die with the element: let it go last
-    elements_.erase(it);
-    byTarget_.erase(keep->target.get());
+    ++dropped_;
+    byTarget_.erase(e->target.get());
+    // A target the walk has in its list stays held until the walk ends; any other goes now.
+    if (walking_ && e->index < walkTargets_) return;
+    Ptr<Node> target = std::move(e->target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -43,55 +82,109 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     Element* e = find(target);
     if (!e) {
-        auto el = std::make_shared<Element>();
+        auto el = std::make_unique<Element>();
         el->target = target;
         el->paused = paused;
-        elements_.push_back(el);
-        byTarget_[target] = el;
+        el->index = elements_.size();
         e = el.get();
+        elements_.push_back(std::move(el));
+        byTarget_[target] = e;
     }
     action->manager_ = this;
     action->addedFrame_ = frame_;
-    e->actions.emplace_back(action);
+    e->actions.push_back(Element::Slot{Ptr<Action>(action), false});
+    ++e->live;
     action->startWithTarget(target);
 }
 
 void ActionManager::finish(Element* e, Action* a) {
-    Ptr<Action> keep(a);
-    auto it = std::find_if(e->actions.begin(), e->actions.end(), [a](const auto& p) { return p.get() == a; });
+    auto it = std::find_if(e->actions.begin(), e->actions.end(),
+                           [a](const Element::Slot& s) { return !s.gone && s.action.get() == a; });
     if (it == e->actions.end()) return;
-    e->actions.erase(it);
+    Ptr<Action> keep;
+    if (e == walkTarget_ && size_t(it - e->actions.begin()) < walkActions_) {
+        it->gone = true; // the walk is on this list: the slot stays until it is past
+        e->gaps = true;
+    } else {
+        keep = std::move(it->action);
+        e->actions.erase(it);
+    }
+    --e->live;
     a->manager_ = nullptr;
     if (a->target()) a->stop();
-    if (e->actions.empty()) dropElement(e);
+    if (e->live == 0) dropElement(e);
+}
+
+void ActionManager::finishAll(Element* e) {
+    ActionSnapshot actions(e->actions);
+    for (size_t i = 0; i < actions.size(); ++i)
+        finish(e, actions[i]);
+}
+
+void ActionManager::closeGaps(Element* e) {
+    if (!e->gaps) return;
+    e->gaps = false;
+    std::vector<Ptr<Action>> gone;
+    gone.swap(spare_);
+    auto kept = e->actions.begin();
+    for (auto it = e->actions.begin(); it != e->actions.end(); ++it) {
+        if (it->gone)
+            gone.push_back(std::move(it->action));
+        else
+            *kept++ = std::move(*it);
+    }
+    e->actions.erase(kept, e->actions.end());
+    gone.clear(); // in the list's order; may stop or free more actions and nodes
+    if (spare_.capacity() < gone.capacity()) spare_.swap(gone);
+}
+
+void ActionManager::compact() {
+    if (dropped_ == 0 || walking_) return;
+    std::vector<std::unique_ptr<Element>> gone;
+    size_t kept = 0;
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        if (elements_[i]->dropped) {
+            gone.push_back(std::move(elements_[i]));
+        } else {
+            elements_[i]->index = kept;
+            if (kept != i) elements_[kept] = std::move(elements_[i]);
+            ++kept;
+        }
+    }
+    elements_.resize(kept);
+    dropped_ = 0;
+    gone.clear(); // their nodes, in the targets' order; may drop more targets (kept for later)
 }
 
 void ActionManager::removeAction(Action* action) {
     if (!action || action->manager_ != this) return;
-    for (auto& e : elements_) {
-        for (auto& a : e->actions)
-            if (a.get() == action) {
-                finish(e.get(), action);
-                return;
-            }
+    auto holds = [action](Element* e) {
+        return e && !e->dropped &&
+               std::any_of(e->actions.begin(), e->actions.end(),
+                           [action](const Element::Slot& s) { return !s.gone && s.action.get() == action; });
+    };
+    Element* e = find(action->target());
+    if (holds(e)) {
+        finish(e, action);
+        return;
     }
+    for (auto& el : elements_)
+        if (holds(el.get())) {
+            finish(el.get(), action);
+            return;
+        }
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    Element* e = find(target);
-    if (!e) return;
-    auto keep = byTarget_[target];
-    std::vector<Ptr<Action>> actions = e->actions;
-    for (auto& a : actions)
-        finish(e, a.get());
+    if (Element* e = find(target)) finishAll(e);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Element* e = find(target);
     if (!e || tag == Action::kInvalidTag) return;
-    for (auto& a : e->actions)
-        if (a->tag() == tag) {
-            finish(e, a.get());
+    for (auto& s : e->actions)
+        if (!s.gone && s.action->tag() == tag) {
+            finish(e, s.action.get());
             return;
         }
 }
@@ -99,14 +192,14 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     Element* e = find(target);
     if (!e || tag == Action::kInvalidTag) return nullptr;
-    for (auto& a : e->actions)
-        if (a->tag() == tag) return a.get();
+    for (auto& s : e->actions)
+        if (!s.gone && s.action->tag() == tag) return s.action.get();
     return nullptr;
 }
 
 unsigned int ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     Element* e = find(target);
-    return e ? unsigned(e->actions.size()) : 0;
+    return e ? unsigned(e->live) : 0;
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -121,39 +214,41 @@ bool ActionManager::isTargetPaused(Node* target) const {
 }
 
 void ActionManager::removeAllActions() {
-    auto elements = elements_;
-    for (auto& e : elements) {
-        std::vector<Ptr<Action>> actions = e->actions;
-        for (auto& a : actions)
-            finish(e.get(), a.get());
-    }
-    elements_.clear();
+    for (size_t i = 0; i < elements_.size(); ++i)
+        if (!elements_[i]->dropped) finishAll(elements_[i].get());
+    if (walking_) return; // the walk lets the targets go when it ends
+    compact();
     byTarget_.clear();
 }
 
 size_t ActionManager::releaseUnreachableTargets() {
+    compact();
     size_t released = 0;
     for (;;) {
-        std::vector<std::shared_ptr<Element>> doomed;
-        for (const auto& e : elements_)
-            if (e->paused && !e->dropped && e->target && !e->target->isRunning() &&
-                e->target->referenceCount() == 1)
-                doomed.push_back(e);
-        if (doomed.empty()) return released;
+        std::vector<Ptr<Node>> doomed;
         std::vector<Ptr<Action>> stopped;
-        for (const auto& e : doomed) {
+        for (const auto& e : elements_) {
+            if (!e->paused || e->dropped || !e->target || e->target->isRunning() ||
+                e->target->referenceCount() != 1)
+                continue;
+            doomed.push_back(e->target);
             e->dropped = true;
+            ++dropped_;
             byTarget_.erase(e->target.get());
-            for (auto& a : e->actions) {
-                a->manager_ = nullptr;
-                if (a->target()) a->stop();
-                stopped.push_back(std::move(a));
+            for (auto& s : e->actions) {
+                Action* a = s.action.get();
+                if (!s.gone) {
+                    a->manager_ = nullptr;
+                    if (a->target()) a->stop();
+                }
+                stopped.push_back(std::move(s.action));
             }
             e->actions.clear();
+            e->live = 0;
+            if (!walking_ || e->index >= walkTargets_) e->target = nullptr;
         }
-        elements_.erase(
-            std::remove_if(elements_.begin(), elements_.end(), [](const auto& e) { return e->dropped; }),
-            elements_.end());
+        if (doomed.empty()) return released;
+        compact();
         released += doomed.size();
         // The nodes go first (their children and what their actions held with them), then the
         // actions; either may free more targets for the next round.
@@ -163,23 +258,31 @@ size_t ActionManager::releaseUnreachableTargets() {
 }
 
 void ActionManager::update(float dt) {
-    // Walk copies: callbacks may run, stop or free actions and nodes anywhere in the tree.
-    // (The director never steps inside a step, so the copies are never walked twice at once.)
-    std::vector<std::shared_ptr<Element>>& elements = walkElements_;
-    elements.assign(elements_.begin(), elements_.end());
-    for (auto& e : elements) {
+    // Callbacks may run, stop or free actions and nodes anywhere in the tree: what the walk has
+    // in its lists stays in place (ended ones marked) and held until the walk is past it.
+    compact();
+    walking_ = true;
+    walkTargets_ = elements_.size();
+    for (size_t i = 0; i < walkTargets_; ++i) {
+        Element* e = elements_[i].get();
         if (e->dropped || e->paused) continue;
-        std::vector<Ptr<Action>>& actions = walkActions_;
-        actions.assign(e->actions.begin(), e->actions.end());
-        for (auto& a : actions) {
-            if (e->dropped || e->paused) break;
-            if (a->manager_ != this || a->addedFrame_ >= frame_) continue;
+        walkTarget_ = e;
+        walkActions_ = e->actions.size();
+        for (size_t k = 0; k < walkActions_; ++k) {
+            if (e->dropped || e->paused || k >= e->actions.size()) break;
+            const Element::Slot& s = e->actions[k];
+            Action* a = s.action.get();
+            if (s.gone || a->manager_ != this || a->addedFrame_ >= frame_) continue;
             a->step(dt);
-            if (a->manager_ == this && a->isDone()) finish(e.get(), a.get());
+            if (a->manager_ == this && a->isDone()) finish(e, a);
         }
-        actions.clear();
+        walkTarget_ = nullptr;
+        walkActions_ = 0;
+        closeGaps(e);
     }
-    elements.clear();
+    walking_ = false;
+    walkTargets_ = 0;
+    compact();
 }
 
 } // namespace eng

@@ -38,7 +38,7 @@ class ActionManager {
     // calls it on every change of scene, once the outgoing scene is gone and the new one has
     // entered. Returns how many targets were let go.
     size_t releaseUnreachableTargets();
-    size_t targetCount() const { return elements_.size(); }
+    size_t targetCount() const { return elements_.size() - dropped_; }
 
     void beginStep() { ++frame_; }
     void update(float dt);
@@ -48,11 +48,26 @@ class ActionManager {
     Element* find(const Node* target) const;
     void dropElement(Element* e);
     void finish(Element* e, Action* a);
-    std::vector<std::shared_ptr<Element>> elements_;
-    // The copies update() walks, kept so that a frame allocates nothing for them.
-    std::vector<std::shared_ptr<Element>> walkElements_;
-    std::vector<Ptr<Action>> walkActions_;
-    std::unordered_map<const Node*, std::shared_ptr<Element>> byTarget_;
+    void finishAll(Element* e);
+    // Takes the dropped targets out of elements_ and lets their nodes go, in their order.
+    void compact();
+    // Closes the gaps that the walk of `e` left in its list and lets those actions go.
+    void closeGaps(Element* e);
+
+    // In the order the targets got their first action. A target whose actions have all ended
+    // stays in place, marked dropped and without its node, until compact() takes it out, so that
+    // update() walks the list by index and nothing is copied or moved in a frame.
+    std::vector<std::unique_ptr<Element>> elements_;
+    size_t dropped_ = 0;
+    std::unordered_map<const Node*, Element*> byTarget_;
+    // The walk of update(): the targets present when it began (those added during it wait for
+    // the next step, as their actions do) and the target being stepped, with the number of its
+    // actions when its turn came. What the walk would still look at is let go once it is past.
+    bool walking_ = false;
+    size_t walkTargets_ = 0;
+    Element* walkTarget_ = nullptr;
+    size_t walkActions_ = 0;
+    std::vector<Ptr<Action>> spare_; // kept for its capacity
     uint64_t frame_ = 0;
 };
 

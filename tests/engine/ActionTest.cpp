@@ -297,3 +297,72 @@ TEST_F(ActionTest, NodesDroppedOffStageAreNotKeptAliveByTheirWaitingActions) {
     steps(6);
     EXPECT_NEAR(kept->getPositionX(), 6.f, 1e-4);
 }
+
+namespace {
+// Writes its name into the log on every step it makes.
+class Tick : public ActionInterval {
+  public:
+    static Tick* create(std::vector<std::string>* log, const char* name, float d, int tag = kInvalidTag) {
+        auto* t = autoreleased(new Tick(log, name, d));
+        t->setTag(tag);
+        return t;
+    }
+    void update(float) override { log_->push_back(name_); }
+
+  private:
+    Tick(std::vector<std::string>* log, const char* name, float d)
+        : ActionInterval(d), log_(log), name_(name) {}
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+} // namespace
+
+TEST_F(ActionTest, ActionsChangedWhileTheStepRunsKeepTheirOrderAndTiming) {
+    // Targets step in the order they got their first action (a target whose actions all ended
+    // and that gets new ones goes last), each target's actions in the order they were run; an
+    // action stopped before its turn does not step, one run during the step waits for the next.
+    Scene* scene = stage();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    for (Node* n : {a, b, c})
+        scene->addChild(n);
+    std::vector<std::string> log;
+    auto frame = [&] {
+        log.clear();
+        steps(1);
+        return log;
+    };
+    using Log = std::vector<std::string>;
+    a->runAction(CallFunc::create([&] {
+        log.push_back("a1");
+        b->stopActionByTag(2);
+        a->runAction(Tick::create(&log, "a4", 1.f));
+        c->runAction(Tick::create(&log, "c1", 1.f));
+        b->runAction(Tick::create(&log, "b3", 1.f));
+    }));
+    a->runAction(Tick::create(&log, "a2", 2.f / 60.f));
+    b->runAction(Tick::create(&log, "b1", 1.f));
+    b->runAction(Tick::create(&log, "b2", 1.f, 2));
+    EXPECT_EQ(frame(), (Log{"a1", "a2", "b1"}));
+    EXPECT_EQ(a->numberOfRunningActions(), 2u);
+    EXPECT_EQ(b->numberOfRunningActions(), 2u);
+    EXPECT_EQ(frame(), (Log{"a2", "a4", "b1", "b3", "c1"}));
+    EXPECT_EQ(frame(), (Log{"a4", "b1", "b3", "c1"}));
+
+    b->stopAllActions();
+    b->runAction(Tick::create(&log, "b4", 1.f));
+    EXPECT_EQ(frame(), (Log{"a4", "c1", "b4"}));
+
+    // A callback that ends every action of its own target and runs a new one; one that stops
+    // the next target's actions before their turn.
+    a->runAction(CallFunc::create([&] {
+        log.push_back("stop a");
+        a->stopAllActions();
+        a->runAction(Tick::create(&log, "a5", 1.f));
+        c->stopAllActions();
+    }));
+    EXPECT_EQ(frame(), (Log{"a4", "stop a", "b4"}));
+    EXPECT_EQ(frame(), (Log{"b4", "a5"}));
+    EXPECT_EQ(Director::instance().actionManager().targetCount(), 2u);
+}
