@@ -265,6 +265,12 @@ void ActionManager::update(float dt) {
     walkTargets_ = elements_.size();
     for (size_t i = 0; i < walkTargets_; ++i) {
         Element* e = elements_[i].get();
+        // The targets lie apart in memory: fetch the next one's record and first action ahead.
+        if (i + 1 < walkTargets_) {
+            const Element* next = elements_[i + 1].get();
+            if (!next->actions.empty()) __builtin_prefetch(next->actions.front().action.get());
+        }
+        if (i + 2 < walkTargets_) __builtin_prefetch(elements_[i + 2].get());
         if (e->dropped || e->paused) continue;
         walkTarget_ = e;
         walkActions_ = e->actions.size();

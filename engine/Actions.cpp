@@ -243,7 +243,7 @@ double Sequence::step(double dt) {
     // Keep the children alive even if a callback inside stops and drops this sequence.
     Ptr<Sequence> self(this);
     while (current_ < actions_.size()) {
-        Ptr<FiniteTimeAction> a = actions_[current_];
+        FiniteTimeAction* a = actions_[current_].get(); // held by the list, which `self` keeps
         if (!currentStarted_) {
             a->startWithTarget(target_);
             currentStarted_ = true;
@@ -436,7 +436,8 @@ void Animate::startWithTarget(Node* t) {
     nextFrame_ = 0;
     shownLoop_ = -1;
     original_ = nullptr;
-    if (auto* s = dynamic_cast<Sprite*>(t)) original_ = s->displayFrame();
+    sprite_ = dynamic_cast<Sprite*>(t);
+    if (sprite_) original_ = sprite_->displayFrame();
 }
 
 void Animate::stop() {
@@ -444,11 +445,12 @@ void Animate::stop() {
         if (auto* s = dynamic_cast<Sprite*>(target_)) s->setDisplayFrame(original_.get());
     }
     original_ = nullptr;
+    sprite_ = nullptr;
     ActionInterval::stop();
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = target_ ? sprite_ : nullptr;
     const auto& frames = animation_->frames();
     int n = int(frames.size());
     if (!sprite || n == 0) return;

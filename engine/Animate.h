@@ -8,6 +8,7 @@
 namespace eng {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class Animate : public ActionInterval {
@@ -23,6 +24,7 @@ class Animate : public ActionInterval {
     explicit Animate(Animation* a);
     Ptr<Animation> animation_;
     Ptr<SpriteFrame> original_;
+    Sprite* sprite_ = nullptr; // the target as a sprite while it runs (nullptr if it is none)
     int nextFrame_ = 0;
     int shownLoop_ = -1;
 };
