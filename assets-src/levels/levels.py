@@ -574,7 +574,7 @@ def M03_07():
 
 
 def M03_08():
-    L = w3(8, apples=5, stars=(5, 4, 3), reference_time=45, width=1800,
+    L = w3(8, apples=5, stars=(5, 5, 4), reference_time=55, width=1800,
            description=("A wide level: drag the view to see who waits far away, then call them over.",
                         "Un niveau tout en largeur : fais glisser la vue pour voir qui attend au loin, puis fais-les venir."))
     trees(L, 250, 620, 1250, 1500)
