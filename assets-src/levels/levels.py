@@ -511,11 +511,11 @@ def M03_03():
 
 
 def M03_04():
-    L = w3(4, apples=5, stars=(5, 4, 3), reference_time=45,
+    L = w3(4, apples=5, stars=(5, 5, 4), reference_time=55,
            description=("Two caterpillars ride down out of their hanging cage.",
                         "Deux chenilles descendent de leur cage suspendue."))
     lift = L.link()
-    L.hang("elem_interrupteur.xml", 420, 470, output=lift)
+    L.hang("elem_interrupteur.xml", 420, 420, output=lift)
     for x in (680, 900):
         L.add("elem_mur_pierre.xml", x, 300 + 159)
     L.add("elem_sol_herbe_256.xml", 790, 618 + 14, L.Z_GROUND)
