@@ -606,7 +606,7 @@ def M03_09():
 
 
 def M03_10():
-    L = w3(10, apples=5, stars=(5, 4, 3), reference_time=45, height=1100,
+    L = w3(10, apples=5, stars=(5, 5, 4), reference_time=55, height=1100,
            description=("The final fort: switches, a lift, a warp and walls that vanish.",
                         "Le fort final : des interrupteurs, un ascenseur, un passage et des murs qui disparaissent."))
     lift, wall, out = L.link(), L.link(), L.link()
