@@ -558,7 +558,7 @@ def M03_06():
 
 
 def M03_07():
-    L = w3(7, apples=4, stars=(4, 3, 2), reference_time=35,
+    L = w3(7, apples=5, stars=(5, 5, 4), reference_time=60,
            description=("Open the fort with one switch, call the lift with the other.",
                         "Ouvre le fort avec un interrupteur, appelle l'ascenseur avec l'autre."))
     lift, wall = L.link(), L.link()

@@ -146,25 +146,33 @@ TEST(LevelPack, EveryRecordedSequenceEndsWithAForgivingShot) {
     }
 }
 
-// World 1 teaches the game: no level of it asks for a throw a finger cannot repeat. Every shot
-// of each recorded sequence, not only the last, still wins with its aim off by up to 2 degrees
-// and 0.2 of power in at least half of that grid, the other shots exact.
-TEST(LevelPack, EveryShotOfTheFirstWorldForgivesAFingersError) {
-    std::string levels;
-    for (int n = 1; n <= 10; ++n)
-        levels += " M01_" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".xml";
-    const std::vector<std::string> aim = measure(levels + " --only aim");
-    ASSERT_EQ(aim.size(), 10u);
-    for (const std::string& m : aim) {
-        const size_t open = m.find("\"tolerance\":["), close = m.find(']', open);
-        ASSERT_NE(open, std::string::npos) << m;
-        std::istringstream shares(m.substr(open + 13, close - open - 13));
-        int shots = 0;
-        for (std::string share; std::getline(shares, share, ',');) {
-            ++shots;
-            EXPECT_GE(std::stof(share), 0.5f) << "shot " << shots << " of " << m;
+// No level asks for a throw a finger cannot repeat. Every shot of each recorded sequence, not
+// only the last, still wins with its aim off by up to 2 degrees and 0.2 of power, the other
+// shots exact: in at least half of that grid in world 1, which teaches the game, and in at least
+// 40 % of it in worlds 2 and 3.
+TEST(LevelPack, EveryShotOfEveryWorldForgivesAFingersError) {
+    const struct {
+        int world;
+        float least;
+    } worlds[] = {{1, 0.5f}, {2, 0.4f}, {3, 0.4f}};
+    for (const auto& w : worlds) {
+        std::string levels;
+        for (int n = 1; n <= 10; ++n)
+            levels += " M0" + std::to_string(w.world) + "_" + std::string(n < 10 ? "0" : "") +
+                      std::to_string(n) + ".xml";
+        const std::vector<std::string> aim = measure(levels + " --only aim");
+        ASSERT_EQ(aim.size(), 10u) << "world " << w.world;
+        for (const std::string& m : aim) {
+            const size_t open = m.find("\"tolerance\":["), close = m.find(']', open);
+            ASSERT_NE(open, std::string::npos) << m;
+            std::istringstream shares(m.substr(open + 13, close - open - 13));
+            int shots = 0;
+            for (std::string share; std::getline(shares, share, ',');) {
+                ++shots;
+                EXPECT_GE(std::stof(share), w.least) << "shot " << shots << " of " << m;
+            }
+            EXPECT_GT(shots, 0) << m;
         }
-        EXPECT_GT(shots, 0) << m;
     }
 }
 
