@@ -26,6 +26,19 @@ class LevelLooksTest : public LevelTest {
         eng::FileUtils::instance().setResourceRoot(NOCTELLE_SOURCE_ASSETS);
         loadWorldCatalogue();
     }
+    // Every shipped level opened in turn, with its world selected, handed to `look`.
+    template <class Look> void eachShippedLevel(Look look) {
+        WorldTable* table = WorldTable::sharedWorldTable();
+        for (int w = 0; w < table->getWorldsCount(); ++w) {
+            for (const std::string& level : table->getWorldAtIndex(w)->levels()) {
+                SCOPED_TRACE(level);
+                state()->setWorldXML(table->getWorldAtIndex(w)->getWorldXMLName());
+                GameScene* s = open(level);
+                ASSERT_NE(s, nullptr);
+                look(s);
+            }
+        }
+    }
     static bool shows(GameElement* e, const char* image) {
         return e->getGEImg().find(image) != std::string::npos;
     }
@@ -35,53 +48,39 @@ TEST_F(LevelLooksTest, PalisadesAndWallsStandBehindTheGrassTheyMeet) {
     WorldTable* table = WorldTable::sharedWorldTable();
     ASSERT_EQ(table->getWorldsCount(), 3);
     int met = 0;
-    for (int w = 0; w < table->getWorldsCount(); ++w) {
-        for (const std::string& level : table->getWorldAtIndex(w)->levels()) {
-            SCOPED_TRACE(level);
-            state()->setWorldXML(table->getWorldAtIndex(w)->getWorldXMLName());
-            GameScene* s = open(level);
-            ASSERT_NE(s, nullptr);
-            for (GameElement* post : s->Elements) {
-                if (!shows(post, "palissade") && !shows(post, "mur_pierre")) continue;
-                const eng::Rect p = inkRect(post);
-                for (GameElement* ground : s->Elements) {
-                    if (!shows(ground, "sol_herbe")) continue;
-                    const eng::Rect g = inkRect(ground);
-                    if (!inkNear(p, g, 0.f)) continue;
-                    ++met;
-                    EXPECT_LT(post->getZOrder(), ground->getZOrder())
-                        << post->getGEImg() << " " << describe(p) << " is drawn over " << ground->getGEImg()
-                        << " " << describe(g);
-                }
+    eachShippedLevel([&](GameScene* s) {
+        for (GameElement* post : s->Elements) {
+            if (!shows(post, "palissade") && !shows(post, "mur_pierre")) continue;
+            const eng::Rect p = inkRect(post);
+            for (GameElement* ground : s->Elements) {
+                if (!shows(ground, "sol_herbe")) continue;
+                const eng::Rect g = inkRect(ground);
+                if (!inkNear(p, g, 0.f)) continue;
+                ++met;
+                EXPECT_LT(post->getZOrder(), ground->getZOrder())
+                    << post->getGEImg() << " " << describe(p) << " is drawn over " << ground->getGEImg()
+                    << " " << describe(g);
             }
         }
-    }
+    });
     EXPECT_GT(met, 20) << "posts meet the grass in many levels";
 }
 
 TEST_F(LevelLooksTest, EveryTurnableThrowersDialShowsWhole) {
-    WorldTable* table = WorldTable::sharedWorldTable();
     const eng::Rect play(112.f, 0.f, 1024.f, 640.f);
     int dials = 0;
-    for (int w = 0; w < table->getWorldsCount(); ++w) {
-        for (const std::string& level : table->getWorldAtIndex(w)->levels()) {
-            SCOPED_TRACE(level);
-            state()->setWorldXML(table->getWorldAtIndex(w)->getWorldXMLName());
-            GameScene* s = open(level);
-            ASSERT_NE(s, nullptr);
-            for (size_t i = 0; i < s->Elements.size(); ++i) {
-                if (s->Elements[i]->getGEType() != 6 || !s->Elements[i]->getGEThrowDatas().EditAngle)
-                    continue;
-                ++dials;
-                // The panel as a press on the thrower shows it.
-                s->SelectedElementIndex = static_cast<int>(i);
-                s->updateElementParamsButtons();
-                const eng::Rect d = inkRect(s->AngleDial.get());
-                EXPECT_TRUE(inkInside(d, play)) << "the dial " << describe(d) << " leaves the screen";
-                s->hideElementParams();
-            }
+    eachShippedLevel([&](GameScene* s) {
+        for (size_t i = 0; i < s->Elements.size(); ++i) {
+            if (s->Elements[i]->getGEType() != 6 || !s->Elements[i]->getGEThrowDatas().EditAngle) continue;
+            ++dials;
+            // The panel as a press on the thrower shows it.
+            s->SelectedElementIndex = static_cast<int>(i);
+            s->updateElementParamsButtons();
+            const eng::Rect d = inkRect(s->AngleDial.get());
+            EXPECT_TRUE(inkInside(d, play)) << "the dial " << describe(d) << " leaves the screen";
+            s->hideElementParams();
         }
-    }
+    });
     EXPECT_GE(dials, 2);
 }
 
@@ -89,41 +88,34 @@ TEST_F(LevelLooksTest, HelpPicturesAndPanelsLeaveTheLevelsGadgetsAndPestsInView)
     // Until the first touch a level's help shows over it: its picture and text panel must leave
     // what the help is about in sight: every pest, thrower (with the dial a press on it shows),
     // warp and switch.
-    WorldTable* table = WorldTable::sharedWorldTable();
     int pictures = 0;
-    for (int w = 0; w < table->getWorldsCount(); ++w) {
-        for (const std::string& level : table->getWorldAtIndex(w)->levels()) {
-            SCOPED_TRACE(level);
-            state()->setWorldXML(table->getWorldAtIndex(w)->getWorldXMLName());
-            GameScene* s = open(level);
-            ASSERT_NE(s, nullptr);
-            std::vector<std::pair<std::string, eng::Rect>> covers;
-            if (s->LevelTutoPicture) {
-                ++pictures;
-                covers.push_back({"the help picture", inkRect(s->LevelTutoPicture.get())});
-            }
-            // The panel shows whenever the level's help has a text, as every shipped help does.
-            if (s->LevelTutorial != 0 && s->TutoPanel)
-                covers.push_back({"the help panel", inkRect(s->TutoPanel.get())});
-            if (covers.empty()) continue;
-            for (size_t i = 0; i < s->Elements.size(); ++i) {
-                GameElement* e = s->Elements[i];
-                const int type = e->getGEType();
-                if (type != 3 && type != 6 && type != 7 && type != 9) continue;
-                std::vector<std::pair<std::string, eng::Rect>> shown = {{e->getGEImg(), inkRect(e)}};
-                if (type == 6 && e->getGEThrowDatas().EditAngle) {
-                    s->SelectedElementIndex = static_cast<int>(i);
-                    s->updateElementParamsButtons();
-                    shown.push_back({"the dial of " + e->getGEImg(), inkRect(s->AngleDial.get())});
-                    s->hideElementParams();
-                }
-                for (const auto& [what, r] : shown)
-                    for (const auto& [cover, c] : covers)
-                        EXPECT_FALSE(inkNear(r, c, 0.f))
-                            << cover << " " << describe(c) << " covers " << what << " " << describe(r);
-            }
+    eachShippedLevel([&](GameScene* s) {
+        std::vector<std::pair<std::string, eng::Rect>> covers;
+        if (s->LevelTutoPicture) {
+            ++pictures;
+            covers.push_back({"the help picture", inkRect(s->LevelTutoPicture.get())});
         }
-    }
+        // The panel shows whenever the level's help has a text, as every shipped help does.
+        if (s->LevelTutorial != 0 && s->TutoPanel)
+            covers.push_back({"the help panel", inkRect(s->TutoPanel.get())});
+        if (covers.empty()) return;
+        for (size_t i = 0; i < s->Elements.size(); ++i) {
+            GameElement* e = s->Elements[i];
+            const int type = e->getGEType();
+            if (type != 3 && type != 6 && type != 7 && type != 9) continue;
+            std::vector<std::pair<std::string, eng::Rect>> shown = {{e->getGEImg(), inkRect(e)}};
+            if (type == 6 && e->getGEThrowDatas().EditAngle) {
+                s->SelectedElementIndex = static_cast<int>(i);
+                s->updateElementParamsButtons();
+                shown.push_back({"the dial of " + e->getGEImg(), inkRect(s->AngleDial.get())});
+                s->hideElementParams();
+            }
+            for (const auto& [what, r] : shown)
+                for (const auto& [cover, c] : covers)
+                    EXPECT_FALSE(inkNear(r, c, 0.f))
+                        << cover << " " << describe(c) << " covers " << what << " " << describe(r);
+        }
+    });
     EXPECT_GE(pictures, 6);
 }
 

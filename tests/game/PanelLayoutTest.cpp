@@ -55,22 +55,29 @@ class PanelLayoutTest : public EndgameTest {
                     << " " << describe(inkRect(texts[j]));
         }
     }
+
+    // The results of 1-1 in `lang`, won (three stars, a best score, 1-2 just opened) or lost,
+    // once every entrance is done and the lose picture is on its last frame.
+    EndGameScene* showResults(const char* lang, bool won) {
+        language(lang);
+        state()->setLevelXML("M01_01.xml");
+        state()->setLevelWon(won);
+        state()->setIGStarsCount(won ? 3 : 0);
+        state()->setIGPointsCount(won ? 88888 : 0);
+        state()->setNewLevelUnlocked(won);
+        store().setInt("M01_01.xml_levelPointsCount", won ? 88888 : 0);
+        if (won) state()->unlockLevel("M01_02.xml");
+        eng::Director::instance().runWithScene(EndGameScene::scene());
+        seconds(5.f);
+        return runningLayer<EndGameScene>();
+    }
 };
 
 TEST_F(PanelLayoutTest, ResultTextsStayInsideThePanelAndApart) {
     for (const char* lang : {"en", "fr"}) {
         for (bool won : {true, false}) {
             SCOPED_TRACE(std::string(lang) + (won ? " won" : " lost"));
-            language(lang);
-            state()->setLevelXML("M01_01.xml");
-            state()->setLevelWon(won);
-            state()->setIGStarsCount(won ? 3 : 0);
-            state()->setIGPointsCount(won ? 88888 : 0);
-            state()->setNewLevelUnlocked(won);
-            store().setInt("M01_01.xml_levelPointsCount", won ? 88888 : 0);
-            eng::Director::instance().runWithScene(EndGameScene::scene());
-            seconds(5.f); // every entrance done, the lose picture on its last frame
-            EndGameScene* r = runningLayer<EndGameScene>();
+            EndGameScene* r = showResults(lang, won);
             ASSERT_NE(r, nullptr);
             eng::Sprite* panel = pictureNamed(r, "GFX/RESULTS/ct_overlay.png");
             ASSERT_NE(panel, nullptr);
@@ -147,16 +154,7 @@ TEST_F(PanelLayoutTest, ButtonWordsStayOnScreenAndClearOfThePanel) {
     for (const char* lang : {"en", "fr"}) {
         for (bool won : {true, false}) {
             SCOPED_TRACE(std::string(lang) + (won ? " won" : " lost"));
-            language(lang);
-            state()->setLevelXML("M01_01.xml");
-            state()->setLevelWon(won);
-            state()->setIGStarsCount(won ? 3 : 0);
-            state()->setIGPointsCount(won ? 88888 : 0);
-            state()->setNewLevelUnlocked(won);
-            if (won) state()->unlockLevel("M01_02.xml");
-            eng::Director::instance().runWithScene(EndGameScene::scene());
-            seconds(5.f);
-            EndGameScene* r = runningLayer<EndGameScene>();
+            EndGameScene* r = showResults(lang, won);
             ASSERT_NE(r, nullptr);
             eng::Sprite* panel = pictureNamed(r, "GFX/RESULTS/ct_overlay.png");
             ASSERT_NE(panel, nullptr);
