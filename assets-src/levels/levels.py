@@ -595,7 +595,7 @@ def M03_09():
     trees(L, 700, 1200, 1550)
     lift = L.link()
     L.hang("elem_interrupteur.xml", 430, 420, output=lift)
-    l1 = L.add("elem_sol_herbe_256.xml", 500, 700 - 34, L.Z_GROUND)
+    l1 = L.add("elem_sol_herbe_256.xml", 500, 620 - 34, L.Z_GROUND)
     L.on("elem_chenille.xml", 500, l1.top)
     L.on("elem_grenouille.xml", 720, GROUND)
     L.on("elem_mur_pierre.xml", 1040, GROUND - 80)
