@@ -27,6 +27,7 @@
 #include "content/ElementData.h"
 #include "content/GB2ShapeCache.h"
 #include "content/LevelData.h"
+#include "content/LevelPictures.h"
 #include "core/Singleton.h"
 #include "engine/AnimationCache.h"
 #include "engine/AutoreleasePool.h"
@@ -60,25 +61,15 @@ LevelFiles filesOfLevel(const std::string& levelFile) {
     out.level = findLevelFile(levelFile);
     LevelData level;
     readLevelData(levelFile, level);
-    std::set<std::string> seenElem, seenShape, seenSheet;
-    std::vector<std::string> todo;
-    for (const LevelElemData& e : level.elements)
-        todo.push_back(e.ElemXML);
-    todo.push_back("elem_pomme.xml");
-    while (!todo.empty()) {
-        std::string name = todo.back();
-        todo.pop_back();
-        if (!seenElem.insert(name).second) continue;
-        ElementData d;
-        if (!readElementData(name, d)) continue;
+    std::set<std::string> seenShape, seenSheet;
+    forEachLevelElement(level, [&](const std::string& name, const ElementData& d) {
         out.elements.push_back(fu.fullPath(elementFilePath(name)));
-        if (!d.NextXML.empty()) todo.push_back(d.NextXML);
         if (seenShape.insert(d.GEPlistName()).second && fu.exists(shapeFilePath(d.GEPlistName())))
             out.shapes.push_back(fu.fullPath(shapeFilePath(d.GEPlistName())));
         for (const AnimData& a : d.anims)
             if (seenSheet.insert(a.sheetPath()).second && fu.exists(a.sheetPath()))
                 out.sheets.push_back(fu.fullPath(a.sheetPath()));
-    }
+    });
     return out;
 }
 

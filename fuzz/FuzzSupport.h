@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "content/ContentPaths.h"
 #include "content/GB2ShapeCache.h"
 #include "content/WorldTable.h"
 #include "core/Singleton.h"
@@ -46,6 +47,8 @@ class FuzzWorld {
         eng::Director::instance().reset();
         eng::FileUtils::instance().setResourceRoot(root_);
         eng::FileUtils::instance().setWritablePath(data_);
+        // The folder downloaded levels are read from, which the level targets write into.
+        if (std::system(("mkdir -p '" + downloadedLevelPath("") + "'").c_str()) != 0) std::abort();
         eng::Application::setLanguageOverride("en");
         eng::SettingsStore::instance().open(data_ + "settings.db");
         eng::SoundEngine::install(std::make_unique<eng::RecordingSoundEngine>());

@@ -33,8 +33,6 @@ const char kLevel[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::FuzzWorld world("game/sim");
     static bool ready = [] {
-        if (std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) != 0)
-            std::abort();
         world.write(downloadedLevelPath("element.xml"), reinterpret_cast<const uint8_t*>(kLevel),
                     sizeof kLevel - 1);
         return true;

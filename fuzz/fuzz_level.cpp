@@ -15,9 +15,6 @@ using namespace noctelle;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::FuzzWorld world("game/sim");
-    static bool folders =
-        std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) == 0;
-    if (!folders) std::abort();
     world.write(downloadedLevelPath("fuzz.xml"), data, size);
     EditorLevelSource::levelVersion(downloadedLevelPath("fuzz.xml"));
 

@@ -49,8 +49,6 @@ void put(const fuzz::FuzzWorld& world, const std::string& name, const char* text
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::FuzzWorld world("game/sim");
     static bool ready = [] {
-        if (std::system(("mkdir -p '" + world.data() + "FromEditor/XANU_LIVE/Levels'").c_str()) != 0)
-            std::abort();
         put(world, downloadedLevelPath("shape.xml"), kLevel);
         put(world, elementFilePath("fuzz_pest.xml"), kPest);
         put(world, elementFilePath("fuzz_fixed.xml"), kFixed);
