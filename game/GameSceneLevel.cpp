@@ -100,7 +100,14 @@ void GameScene::readLevelXML() {
     ParallaxRatio.y = parallaxRatioY(BackgroundSize.height, LevelHeight);
 
     Gravity.Set(level.GravityX, level.GravityY);
+    // Fewer than no apples would leave one waiting that can never be thrown, and the level
+    // would never end: the player gets none, and the level ends lost.
     ProjectileCount = level.ProjectileCount;
+    if (ProjectileCount < 0) {
+        std::fprintf(stderr, "noctelle: %s: apple count %d read as 0\n", state->getLevelXML().c_str(),
+                     ProjectileCount);
+        ProjectileCount = 0;
+    }
     ProjectileRight = level.ProjectileRight;
 
     initLevelPhysics();

@@ -136,5 +136,24 @@ TEST_F(GameSceneHostileContent, APileOfAThousandCratesKeepsOnlyWhatCanBeStacked)
     EXPECT_TRUE(everyBodyFinite(s));
 }
 
+TEST_F(GameSceneHostileContent, ANegativeAppleCountEndsTheLevelLostInsteadOfWaitingForever) {
+    // An apple would wait that can never be thrown, and the level would never end.
+    const std::string name = "hostile_apples.xml";
+    std::filesystem::create_directories(std::filesystem::path(downloadedLevelPath(name)).parent_path());
+    std::ofstream level(downloadedLevelPath(name));
+    level << "<Level><Name>apples</Name><Width>1024</Width><Height>640</Height>"
+             "<ProjectileCount>-3</ProjectileCount><ElemList>"
+             "<Elem><ElemXML>owl.xml</ElemXML><Type>1</Type><PosX>88</PosX><PosY>300</PosY></Elem>"
+             "<Elem><ElemXML>sitter.xml</ElemXML><Type>3</Type><PosX>880</PosX><PosY>560</PosY></Elem>"
+             "</ElemList></Level>";
+    level.close();
+
+    GameScene* s = open(name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->ProjectileCount, 0);
+    EXPECT_TRUE(playOut(s, b2Vec2(3.f, 0.f), 10.f)) << "the level never ended";
+    EXPECT_FALSE(s->LevelWon);
+}
+
 } // namespace
 } // namespace noctelle
