@@ -49,6 +49,8 @@ void registerSheetAnimation(const std::string& name, const std::string& sheet, c
     eng::AnimationCache::instance().addAnimation(anim, name);
 }
 
+constexpr const char* kShootSheet = "GFX/InGame/Noctelle1_shoot.plist";
+
 // The effects every level preloads, without the lose sound of the drawn variant.
 std::vector<std::string> levelEffects() {
     std::vector<std::string> files;
@@ -257,14 +259,33 @@ void GameScene::initDatasScene() {
     PowerLiveBar->setScaleY(1.f);
     PowerHolder->addChild(PowerLiveBar);
 
-    registerSheetAnimation("player_shooting", "GFX/InGame/Noctelle1_shoot.plist", "Noctelle1_shoot.%04d.png",
-                           20);
+    // The owl's throw waits for the first throw (registerShootAnimation); what it and the pause
+    // overlay show is decoded in the background once the level's first frames are drawn.
+    FirstUsePictures = pauseOverlayPictures();
+    FirstUsePictures.push_back(eng::SpriteFrameCache::textureOfSheet(kShootSheet));
     registerSheetAnimation("AppleSparkAnim", "GFX/InGame/POMME_ETINCELLE.plist", "POMME_ETINCELLE.%04d.png",
                            8);
     registerSheetAnimation("SnowBallSparkAnim", "GFX/InGame/BDN_etincelles.plist", "BDN_etincelles.%04d.png",
                            8);
     registerSheetAnimation("AppleExplosionAnim", "GFX/InGame/Pomme_explosion.plist",
                            "Pomme_explosion.%04d.png", 19);
+}
+
+void GameScene::registerShootAnimation() {
+    if (ShootAnimationRegistered) return;
+    ShootAnimationRegistered = true;
+    // Its picture is taken from the background decoding, or decoded here when the throw comes
+    // before it (a throw in the level's first frames).
+    registerSheetAnimation("player_shooting", kShootSheet, "Noctelle1_shoot.%04d.png", 20);
+}
+
+void GameScene::decodeFirstUsePictures() {
+    std::vector<std::string> names;
+    for (const std::string& n : FirstUsePictures)
+        if (!n.empty()) names.push_back(n);
+    FirstUsePictures.clear();
+    // What is in the texture cache already (a throw or a pause came first) is left out.
+    eng::prefetchPictures(names);
 }
 
 // ---- HUD --------------------------------------------------------------------------------------
@@ -413,6 +434,14 @@ void GameScene::unloadSFX() {
 void GameScene::onEnter() {
     eng::Layer::onEnter();
     OnStageSince = eng::Director::instance().elapsedTime();
+    if (!FirstUsePictures.empty()) {
+        // The first frames on stage are the level's heaviest; the decoding starts after them.
+        schedule("decodeFirstUse", [this](float) {
+            if (++FramesOnStage < kFirstUseDecodeFrame) return;
+            unschedule("decodeFirstUse");
+            decodeFirstUsePictures();
+        });
+    }
     eng::DriverHooks::instance().registerStateProvider("level", [this] { return stateJson(); });
 }
 

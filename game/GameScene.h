@@ -230,6 +230,9 @@ class GameScene : public eng::Layer {
     float getRealAngle(float radians) const;
     float getShootPowerValue() const;
     void shootProjectile();
+    // The owl's throw animation ("player_shooting"), registered at the level's first throw: its
+    // sheet is decoded in the background once the level's first frames are drawn.
+    void registerShootAnimation();
     void resumePlayerDefaultStatus(eng::Node* sender = nullptr);
 
     // =========================================================================================
@@ -280,8 +283,16 @@ class GameScene : public eng::Layer {
     // =========================================================================================
     // pause, restart, lose sequence
     // =========================================================================================
-    // Builds the overlay's nodes, off screen.
+    // Makes the overlay's root, off screen; its nodes wait for its first show (buildPauseOverlay).
     void createPauseOverlay();
+    // Makes the overlay's nodes in its root, once: at its first show.
+    void buildPauseOverlay();
+    // The pictures of the overlay's nodes that exist.
+    static std::vector<std::string> pauseOverlayPictures();
+    // Pictures the level shows only at its first throw or pause (the shoot sheet's, the
+    // overlay's), named at the build and handed to a background decoding on the level's
+    // kFirstUseDecodeFrame-th frame on stage, so that their first use finds them decoded.
+    void decodeFirstUsePictures();
     void showPauseOverlay(eng::Ref* sender = nullptr);
     void hidePauseOverlay(eng::Ref* sender = nullptr);
     void keyBackClicked() override;
@@ -415,6 +426,13 @@ class GameScene : public eng::Layer {
     float AimAngle = 0.f;
     float AimRawDistanceX = 0.f; // finger to apple, as last measured while aiming
     float AimRawDistanceY = 0.f;
+
+    // what waits for its first use
+    static constexpr int kFirstUseDecodeFrame = 3;
+    std::vector<std::string> FirstUsePictures;
+    int FramesOnStage = 0;
+    bool ShootAnimationRegistered = false;
+    bool PauseOverlayBuilt = false;
 
     // lose sequence
     int LoseVariantKind = 0; // 0 animation, else pieces

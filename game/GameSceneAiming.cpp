@@ -365,6 +365,7 @@ void GameScene::shootProjectile() {
                 eng::AnimationCache::instance().animationByName(player->getRandomAnimation(AnimWait));
             if (idle && !idle->frames().empty()) player->setDisplayFrame(idle->frames().front());
         }
+        registerShootAnimation();
         if (eng::Animation* shoot = eng::AnimationCache::instance().animationByName("player_shooting")) {
             player->runAction(eng::Animate::create(shoot));
             const float rest = 2.f + static_cast<float>(eng::random32() % 30) / 10.f;

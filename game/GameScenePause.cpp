@@ -59,18 +59,40 @@ int sceneIdOf(eng::Ref* sender, int fallback) {
     return fallback;
 }
 
+// The overlay's frame and its buttons' picture bases.
+constexpr const char* kPauseFramePicture = "GFX/InGame/ct_overlay_pause.png";
+constexpr const char* kRestartButton = "GFX/Common/bt_reload";
+constexpr const char* kLevelsButton = "GFX/Common/bt_lvl";
+constexpr const char* kResumeButton = "GFX/Common/bt_play";
+
 } // namespace
 
 // ---- pause ------------------------------------------------------------------------------------
 
 void GameScene::createPauseOverlay() {
-    Singleton* state = Singleton::getInstance();
-    const bool tutorial = isTutorialPlay();
-    const bool debug = state->getDebugMode();
-
+    // A level is seldom paused: the root waits off screen, its nodes are made at the first show.
     PauseOverlay = levelSprite(kBlankPicture);
     PauseOverlay->setPosition(kOffScreen);
     addChild(PauseOverlay, 10);
+}
+
+std::vector<std::string> GameScene::pauseOverlayPictures() {
+    // The same files the buttons take (ButtonItem::buttonItemWithImage): up and pressed.
+    eng::FileUtils& files = eng::FileUtils::instance();
+    std::vector<std::string> out;
+    if (files.exists(kPauseFramePicture)) out.push_back(kPauseFramePicture);
+    for (const char* base : {kRestartButton, kLevelsButton, kResumeButton})
+        for (const char* end : {"_up.png", "_dw.png"})
+            if (files.exists(base + std::string(end))) out.push_back(base + std::string(end));
+    return out;
+}
+
+void GameScene::buildPauseOverlay() {
+    if (PauseOverlayBuilt || !PauseOverlay) return;
+    PauseOverlayBuilt = true;
+    Singleton* state = Singleton::getInstance();
+    const bool tutorial = isTutorialPlay();
+    const bool debug = state->getDebugMode();
 
     PauseDimmer = levelSprite(kWhitePixel);
     PauseDimmer->setPosition(eng::Vec2(568.f, 320.f));
@@ -80,7 +102,7 @@ void GameScene::createPauseOverlay() {
     PauseDimmer->setOpacity(89);
     PauseOverlay->addChild(PauseDimmer);
 
-    PauseFrame = levelSprite("GFX/InGame/ct_overlay_pause.png");
+    PauseFrame = levelSprite(kPauseFramePicture);
     PauseFrame->setPosition(eng::Vec2(568.f, 320.f));
     PauseOverlay->addChild(PauseFrame);
 
@@ -109,14 +131,13 @@ void GameScene::createPauseOverlay() {
 
     // Each button carries the scene id it leads to.
     RestartButton = levelButton(
-        PauseOverlay, "GFX/Common/bt_reload", this, [this](eng::Ref* s) { restartLevel(s); },
-        eng::Vec2(568.f, 180.f), 0, playSceneId());
+        PauseOverlay, kRestartButton, this, [this](eng::Ref* s) { restartLevel(s); }, eng::Vec2(568.f, 180.f),
+        0, playSceneId());
     LevelsButton = levelButton(
-        PauseOverlay, "GFX/Common/bt_lvl", this, [this](eng::Ref* s) { exitLevel(s); },
-        eng::Vec2(384.f, 180.f), 0,
+        PauseOverlay, kLevelsButton, this, [this](eng::Ref* s) { exitLevel(s); }, eng::Vec2(384.f, 180.f), 0,
         debug ? SceneIdDebugLevels : (tutorial ? SceneIdMainMenu : SceneIdLevelSelector));
     ResumeButton = levelButton(
-        PauseOverlay, "GFX/Common/bt_play", this, [this](eng::Ref* s) { hidePauseOverlay(s); },
+        PauseOverlay, kResumeButton, this, [this](eng::Ref* s) { hidePauseOverlay(s); },
         eng::Vec2(752.f, 180.f));
 }
 
@@ -132,6 +153,7 @@ void GameScene::showPauseOverlay(eng::Ref*) {
     // must not throw an apple that would fly on resume.
     if (TouchActive) touchCancelled(nullptr);
     PauseShown = true;
+    buildPauseOverlay();
     if (PauseOverlay) PauseOverlay->setPosition(eng::Vec2(0.f, 0.f));
     for (eng::Node* n : {PauseButton.get(), SoundOnButton.get(), SoundOffButton.get()})
         if (n) n->setPosition(kOffScreen);

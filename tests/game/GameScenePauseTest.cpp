@@ -137,6 +137,7 @@ TEST_F(GameScenePauseTest, RestartKeepsTheThrowerAsSetLeavingAndComingBackDoesNo
     EXPECT_NEAR(thrower->getBody()->GetAngle(), turned, 1e-4);
     EXPECT_EQ(thrower->getGEThrowDatas().Power, 5.f);
 
+    s->showPauseOverlay();
     s->exitLevel(itemOf(s->LevelsButton));
     EXPECT_FALSE(state()->getIGInitAccessoriesDatas());
     EXPECT_EQ(state()->getAccessoriesDatasCount(), 0);
@@ -190,9 +191,9 @@ TEST_F(GameScenePauseTest, InTheTutorialRestartStartsOverAndNothingIsReported) {
     state()->setGameMode(GameModeTutorial);
     state()->setCurrentTutoId(3);
     GameScene* s = open("throwers.xml");
+    s->showPauseOverlay();
     EXPECT_EQ(itemOf(s->RestartButton)->getIntParam(), 13);
     EXPECT_EQ(itemOf(s->LevelsButton)->getIntParam(), 1);
-    s->showPauseOverlay();
     s->hidePauseOverlay();
     s->restartLevel(itemOf(s->RestartButton));
     EXPECT_EQ(state()->getLevelXML(), "M00_01.xml");

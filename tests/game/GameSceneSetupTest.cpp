@@ -66,7 +66,7 @@ TEST_F(GameSceneSetupTest, SceneGraphAndConstants) {
     EXPECT_TRUE(s->isKeypadEnabled());
 
     const std::pair<const char*, size_t> anims[] = {
-        {"player_shooting", 20}, {"AppleSparkAnim", 8}, {"SnowBallSparkAnim", 8}, {"AppleExplosionAnim", 19}};
+        {"AppleSparkAnim", 8}, {"SnowBallSparkAnim", 8}, {"AppleExplosionAnim", 19}};
     for (const auto& a : anims) {
         eng::Animation* anim = eng::AnimationCache::instance().animationByName(a.first);
         ASSERT_NE(anim, nullptr) << a.first;
@@ -92,12 +92,14 @@ TEST_F(GameSceneSetupTest, PauseButtonsCarryTheSceneTheyLeadTo) {
         state()->setGameMode(c.mode);
         state()->setDebugMode(c.debug);
         GameScene* s = open("defaults.xml");
+        s->buildPauseOverlay(); // made at the first pause
         EXPECT_EQ(intParam(s->RestartButton), c.restart);
         EXPECT_EQ(intParam(s->LevelsButton), c.levels);
         EXPECT_NE(dynamic_cast<Button*>(s->ResumeButton.get()), nullptr);
         EXPECT_EQ(s->PauseLevelLine.get() == nullptr, c.debug); // no level line in debug mode
     }
     GameScene* s = open("defaults.xml");
+    s->buildPauseOverlay();
     EXPECT_EQ(s->ResumeButton->getPosition(), eng::Vec2(752.f, 180.f));
     EXPECT_EQ(s->PauseDimmer->getColor(), eng::Color3B(0, 0, 0));
     EXPECT_EQ(s->PauseDimmer->getOpacity(), 89);

@@ -190,8 +190,8 @@ TEST_F(PanelLayoutTest, PauseTextsStayInsideTheFrameAndApart) {
         language(lang);
         GameScene* s = open("M01_01.xml");
         ASSERT_NE(s, nullptr);
-        ASSERT_TRUE(s->PauseTitle && s->PauseLevelLine && s->PauseFrame);
         s->showPauseOverlay();
+        ASSERT_TRUE(s->PauseTitle && s->PauseLevelLine && s->PauseFrame);
         expectApart({s->PauseTitle.get(), s->PauseLevelLine.get()}, goldBorder(s->PauseFrame.get()));
     }
 }
