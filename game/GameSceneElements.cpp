@@ -75,7 +75,10 @@ bool GameScene::initNewElementWithXML(const std::string& file) {
     auto known = ElementFilesRead.find(file);
     if (known == ElementFilesRead.end()) {
         ElementData read;
-        if (!readElementData(file, read)) return false;
+        if (!readElementData(file, read)) {
+            reportLeftOut(file, "its file is missing or cannot be read");
+            return false;
+        }
         const std::string unsafe = unsafeBody(read);
         if (!unsafe.empty()) {
             reportLeftOut(file, unsafe);
@@ -154,8 +157,12 @@ bool GameScene::initNewElementWithXML(const std::string& file) {
 }
 
 eng::Sprite* GameScene::initNewDecorWithXML(const std::string& file) {
+    if (ElementFilesLeftOut.count(file)) return nullptr;
     std::string image;
-    if (!readDecorImage(file, image)) return nullptr;
+    if (!readDecorImage(file, image)) {
+        reportLeftOut(file, "its file is missing or cannot be read");
+        return nullptr;
+    }
     eng::Sprite* s = eng::Sprite::create(eng::FileUtils::instance().fullPath(elementImagePath(image)));
     if (!s) s = eng::Sprite::create();
     ElementLayer->addChild(s, 0);

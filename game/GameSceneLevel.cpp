@@ -27,7 +27,12 @@ std::string GameScene::replaceString(const std::string& text, const std::string&
 void GameScene::readLevelXML() {
     Singleton* state = Singleton::getInstance();
     LevelData level;
-    if (!readLevelData(state->getLevelXML(), level)) return;
+    if (!readLevelData(state->getLevelXML(), level)) {
+        std::fprintf(stderr,
+                     "noctelle: %s: the level file is missing or cannot be read; the level stays empty\n",
+                     state->getLevelXML().c_str());
+        return;
+    }
 
     for (int i = 0; i < 3; ++i)
         StarThresholds[i] = level.StarThresholds[i];
@@ -112,6 +117,9 @@ void GameScene::readLevelXML() {
 
     initLevelPhysics();
     createPlayerStuff();
+    if (PlayerIndex == -1)
+        std::fprintf(stderr, "noctelle: %s: the level has no owl; it never starts\n",
+                     state->getLevelXML().c_str());
     if (state->getIGInitAccessoriesDatas()) initAccessoriesDatas();
     tutorialLevelRead();
 }

@@ -53,6 +53,35 @@ TEST_F(GameSceneLevelTest, PlacesElementsAndDecorAsTheFileSays) {
     EXPECT_EQ(decor->getRotation(), 90.f);
 }
 
+TEST_F(GameSceneLevelTest, SaysOnceWhatItLeftOutAndWhyALevelCannotStart) {
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    // missing.xml is placed twice, once as decor and once as an element: one line.
+    testing::internal::CaptureStderr();
+    ASSERT_NE(open("placement.xml"), nullptr);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        count(said, "placement.xml: element missing.xml left out: its file is missing or cannot be read"), 1u)
+        << said;
+
+    testing::internal::CaptureStderr();
+    open("no_such_level.xml");
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no_such_level.xml: the level file is missing or cannot be read"), std::string::npos)
+        << said;
+
+    testing::internal::CaptureStderr();
+    GameScene* s = open("noowl.xml");
+    said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->PlayerIndex, -1);
+    EXPECT_NE(said.find("noowl.xml: the level has no owl; it never starts"), std::string::npos) << said;
+}
+
 TEST_F(GameSceneLevelTest, LevelFieldsAndTheirDefaults) {
     GameScene* d = open("defaults.xml");
     EXPECT_EQ(d->ProjectileCount, 3);
