@@ -497,7 +497,7 @@ bool parseLabPlayArgs(const std::vector<std::string>& args, LabPlayOptions& out,
             panY = v[1];
         } else if (a == "--thrower") {
             if (!value(val)) return false;
-            if (!parseList(val, 3, v) || v[0] != std::floor(v[0]) || v[0] < 0.f)
+            if (!parseList(val, 3, v) || v[0] != std::floor(v[0]) || v[0] < 0.f || v[0] > 1e6f)
                 return error = "--thrower takes INDEX,ANGLE,POWER, not '" + val + "'", false;
             out.throwers.push_back({static_cast<int>(v[0]), v[1], v[2]});
         } else if (a == "--assets") {

@@ -125,9 +125,10 @@ TEST(LabPlay, BadArgumentsStopWithCodeTwo) {
         "win.xml --max-seconds soon",
         "win.xml --wind 3",
         "win.xml bank.xml",
-        "win.xml --shot 20,2 --thrower 1,0,2", // the owl is no thrower
-        "win.xml --pan 100 --shot 20,2",       // one number
-        "win.xml --shot 20,2 --pan 100,0",     // a pan with no shot after it
+        "win.xml --shot 20,2 --thrower 1,0,2",           // the owl is no thrower
+        "win.xml --shot 20,2 --thrower 99999999999,0,2", // no int holds that index
+        "win.xml --pan 100 --shot 20,2",                 // one number
+        "win.xml --shot 20,2 --pan 100,0",               // a pan with no shot after it
         "win.xml --pan 1,0 --pan 2,0 --shot 20,2",
     };
     for (const char* args : cases) {
@@ -136,6 +137,8 @@ TEST(LabPlay, BadArgumentsStopWithCodeTwo) {
         EXPECT_NE(r.err.find("noctelle-lab"), std::string::npos) << args;
         EXPECT_EQ(r.out, "") << args;
     }
+    // An index is named as it was written, not as whatever a cast made of it.
+    EXPECT_NE(play("win.xml --thrower 99999999999,0,2").err.find("99999999999"), std::string::npos);
     EXPECT_EQ(play("missing.xml --shot 20,2").code, 1);
 }
 
