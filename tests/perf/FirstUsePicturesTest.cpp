@@ -5,6 +5,7 @@
 // before it starts.
 #include "PerfTestEnv.h"
 
+#include "content/LevelPictures.h"
 #include "engine/PicturePreload.h"
 #include "ui/Button.h"
 
@@ -59,7 +60,10 @@ TEST_F(FirstUsePictures, WaitForTheFirstThrowAndPauseAndAreDecodedOnce) {
         GameScene* s = openToFirstFrame(level);
         ASSERT_NE(s, nullptr);
         const eng::ScreenPictures& screens = eng::ScreenPictures::instance();
+        const std::vector<std::string> named = levelPictures(level);
         for (const std::string& p : pictures()) {
+            EXPECT_EQ(std::find(named.begin(), named.end(), p), named.end())
+                << p << " named by the level's files";
             EXPECT_FALSE(inCache(p)) << p << " decoded with the level";
             EXPECT_FALSE(eng::decodingAhead(p)) << p << " decoded before the first frames";
             EXPECT_FALSE(remembered(screens.lastLoaded("3:" + level), p)) << p << " named for the level";
