@@ -29,16 +29,32 @@ constexpr float kMaxGravity = 1.0e3f;        // m/s^2
 // one place makes every world step test each against each, for no play at all (a crate in a
 // tidy stack touches at most eight neighbours).
 constexpr int kMaxOverlappingBodies = 8;
+// A fixed body placed inside more than this many fixed copies of itself made before it is left
+// out too: fixed bodies never meet each other, but every apple and pest that passes through such
+// a heap is tested against each of its bodies at every step (thousands of grounds heaped in one
+// downloaded level played at one frame a second). Only copies of the same element count, so
+// nothing a level builds on purpose (pillars on a floor, a wall of blocks) comes near it.
+constexpr int kMaxOverlappingFixedCopies = 16;
 
-// How many other moving bodies `body` overlaps where it stands (up to one past the limit).
-int overlappingMovingBodies(b2World* world, b2Body* body) {
+std::string elementName(b2Body* body) {
+    const auto* e = reinterpret_cast<const GameElement*>(body->GetUserData().pointer);
+    return e ? e->getGEPlistName() : std::string();
+}
+
+// How many other bodies of `type` `body` overlaps where it stands (up to one past `limit`); with
+// `sameElement`, only those of the same element.
+int overlappingBodies(b2World* world, b2Body* body, b2BodyType type, int limit, bool sameElement) {
     struct Query : b2QueryCallback {
         b2Body* self = nullptr;
+        b2BodyType type = b2_dynamicBody;
+        size_t limit = 0;
+        bool sameElement = false;
+        std::string name;
         std::set<b2Body*> found;
         bool ReportFixture(b2Fixture* other) override {
             b2Body* b = other->GetBody();
-            if (b == self || b->GetType() != b2_dynamicBody || other->IsSensor() || found.count(b))
-                return true;
+            if (b == self || b->GetType() != type || other->IsSensor() || found.count(b)) return true;
+            if (sameElement && elementName(b) != name) return true;
             for (b2Fixture* f = self->GetFixtureList(); f; f = f->GetNext()) {
                 if (f->IsSensor()) continue;
                 if (b2TestOverlap(f->GetShape(), 0, other->GetShape(), 0, self->GetTransform(),
@@ -47,20 +63,22 @@ int overlappingMovingBodies(b2World* world, b2Body* body) {
                     break;
                 }
             }
-            return found.size() <= static_cast<size_t>(kMaxOverlappingBodies);
+            return found.size() <= limit;
         }
     } q;
     // A body that starts hidden has no place in the broad phase yet, so nothing to ask about.
     if (!body->IsEnabled()) return 0;
     q.self = body;
-    // A hidden body has left the world's contacts: nothing to pile on.
-    if (!body->IsEnabled()) return 0;
+    q.type = type;
+    q.limit = static_cast<size_t>(limit);
+    q.sameElement = sameElement;
+    if (sameElement) q.name = elementName(body);
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
         if (f->IsSensor()) continue;
         b2AABB box;
         f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
         world->QueryAABB(&q, box);
-        if (q.found.size() > static_cast<size_t>(kMaxOverlappingBodies)) break;
+        if (q.found.size() > q.limit) break;
     }
     return static_cast<int>(q.found.size());
 }
@@ -90,15 +108,23 @@ void GameScene::initLevelPhysics() {
     PhysicsWorld->SetAllowSleeping(false);
     PhysicsWorld->SetContinuousPhysics(true);
     // The count is read again each pass, though nothing is added here.
-    std::map<std::string, int> piled; // body name -> elements left out of a pile
+    std::map<std::string, int> piled;      // body name -> elements left out of a pile
+    std::map<std::string, int> piledFixed; // the same for fixed bodies
     for (size_t i = 0; i < Elements.size(); ++i) {
         GameElement* e = Elements[i];
         initElementPhysics(e);
         b2Body* body = e ? e->getBody() : nullptr;
-        if (!body || body->GetType() != b2_dynamicBody || e->getGEType() == GETypePlayer) continue;
-        if (overlappingMovingBodies(PhysicsWorld.get(), body) > kMaxOverlappingBodies) {
+        if (!body || e->getGEType() == GETypePlayer) continue;
+        if (body->GetType() == b2_dynamicBody &&
+            overlappingBodies(PhysicsWorld.get(), body, b2_dynamicBody, kMaxOverlappingBodies, false) >
+                kMaxOverlappingBodies) {
             leaveOut(static_cast<int>(i));
             ++piled[e->getGEPlistName()];
+        } else if (body->GetType() == b2_staticBody &&
+                   overlappingBodies(PhysicsWorld.get(), body, b2_staticBody, kMaxOverlappingFixedCopies,
+                                     true) > kMaxOverlappingFixedCopies) {
+            leaveOut(static_cast<int>(i));
+            ++piledFixed[e->getGEPlistName()];
         }
     }
     for (const auto& p : piled)
@@ -107,6 +133,12 @@ void GameScene::initLevelPhysics() {
             "noctelle: %s: %d element(s) %s left out: each lies inside more than %d other moving bodies\n",
             Singleton::getInstance()->getLevelXML().c_str(), p.second, p.first.c_str(),
             kMaxOverlappingBodies);
+    for (const auto& p : piledFixed)
+        std::fprintf(
+            stderr,
+            "noctelle: %s: %d element(s) %s left out: each lies inside more than %d fixed copies of itself\n",
+            Singleton::getInstance()->getLevelXML().c_str(), p.second, p.first.c_str(),
+            kMaxOverlappingFixedCopies);
     ContactListener = std::make_unique<GEContactListener>();
     PhysicsWorld->SetContactListener(ContactListener.get());
 }

@@ -136,6 +136,37 @@ TEST_F(GameSceneHostileContent, APileOfAThousandCratesKeepsOnlyWhatCanBeStacked)
     EXPECT_TRUE(everyBodyFinite(s));
 }
 
+TEST_F(GameSceneHostileContent, AHeapOfThousandsOfGroundsKeepsOnlyWhatCanBeCrossed) {
+    // Every apple passing through the heap would be tested against each of its grounds at every
+    // step. A ground made after twenty walls that stand on it is no heap: it stays.
+    const std::string name = "hostile_heap.xml";
+    std::filesystem::create_directories(std::filesystem::path(downloadedLevelPath(name)).parent_path());
+    std::ofstream level(downloadedLevelPath(name));
+    level << "<Level><Name>heap</Name><Width>1024</Width><Height>640</Height>"
+             "<ProjectileCount>2</ProjectileCount><ElemList>"
+             "<Elem><ElemXML>owl.xml</ElemXML><Type>1</Type><PosX>88</PosX><PosY>300</PosY></Elem>"
+             "<Elem><ElemXML>sitter.xml</ElemXML><Type>3</Type><PosX>880</PosX><PosY>560</PosY></Elem>";
+    for (int i = 0; i < 20; ++i)
+        level << "<Elem><ElemXML>wall.xml</ElemXML><Type>0</Type><PosX>" << 150 + 40 * i
+              << "</PosX><PosY>100</PosY></Elem>";
+    for (int i = 0; i < 3001; ++i)
+        level << "<Elem><ElemXML>ground.xml</ElemXML><Type>0</Type><PosX>600</PosX><PosY>20</PosY></Elem>";
+    level << "</ElemList></Level>";
+    level.close();
+
+    testing::internal::CaptureStderr();
+    GameScene* s = open(name);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    EXPECT_EQ(placed(s, "ground"), 3001);
+    EXPECT_EQ(activated(s, "ground"), 17); // the first one and the sixteen inside it
+    EXPECT_EQ(activated(s, "wall"), 20);
+    EXPECT_NE(said.find("2984 element(s) ground left out"), std::string::npos) << said;
+    EXPECT_TRUE(playOut(s, b2Vec2(3.f, 0.f), 90.f));
+    EXPECT_TRUE(everyBodyFinite(s));
+}
+
 TEST_F(GameSceneHostileContent, ANegativeAppleCountEndsTheLevelLostInsteadOfWaitingForever) {
     // An apple would wait that can never be thrown, and the level would never end.
     const std::string name = "hostile_apples.xml";
