@@ -265,12 +265,15 @@ void ActionManager::update(float dt) {
     walkTargets_ = elements_.size();
     for (size_t i = 0; i < walkTargets_; ++i) {
         Element* e = elements_[i].get();
-        // The targets lie apart in memory: fetch the next one's record and first action ahead.
+        // The targets lie apart in memory, and so do each one's record, its list of actions and
+        // the actions: fetch them ahead in stages, the record four targets on, its list two
+        // on, the first action of the next target.
         if (i + 1 < walkTargets_) {
             const Element* next = elements_[i + 1].get();
             if (!next->actions.empty()) __builtin_prefetch(next->actions.front().action.get());
         }
-        if (i + 2 < walkTargets_) __builtin_prefetch(elements_[i + 2].get());
+        if (i + 2 < walkTargets_) __builtin_prefetch(elements_[i + 2]->actions.data());
+        if (i + 4 < walkTargets_) __builtin_prefetch(elements_[i + 4].get());
         if (e->dropped || e->paused) continue;
         walkTarget_ = e;
         walkActions_ = e->actions.size();

@@ -56,6 +56,12 @@ class Node : public Ref {
     // Degrees, clockwise.
     virtual void setRotation(float degrees);
     float getRotation() const { return rotation_; }
+    // Asks the processor for the memory of the position and rotation ahead of setting them (a
+    // walk over thousands of nodes that lie apart in memory).
+    void prefetchTransform() const {
+        __builtin_prefetch(&position_, 1);
+        __builtin_prefetch(&rotation_, 1);
+    }
 
     virtual void setContentSize(const Size& s);
     const Size& getContentSize() const { return contentSize_; }

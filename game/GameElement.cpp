@@ -74,10 +74,11 @@ void GameElement::setNewAnimation(int type, const std::string& name) {
     allAnims_.push_back(name);
 }
 
-std::string GameElement::getRandomAnimation(int type) const {
-    if (type < 1 || type > 5) return std::string();
+const std::string& GameElement::getRandomAnimation(int type) const {
+    static const std::string none;
+    if (type < 1 || type > 5) return none;
     const auto& l = anims_[type - 1];
-    if (l.empty()) return std::string();
+    if (l.empty()) return none;
     return l[eng::random32() % l.size()];
 }
 

@@ -146,8 +146,9 @@ class GameElement final : public eng::Sprite {
     // --- animations ----------------------------------------------------------------------------
     // Type 1 to 5 also goes to that type's list; every name goes to the list of all.
     void setNewAnimation(int type, const std::string& name);
-    // A random name of that type's list, "" for an empty list or another type.
-    std::string getRandomAnimation(int type) const;
+    // A random name of that type's list, "" for an empty list or another type (valid until the
+    // list changes).
+    const std::string& getRandomAnimation(int type) const;
     // From the list of all, "" out of range.
     std::string getAnimationAtIndex(int i) const;
     // Length of the type's list (1 to 5), of the list of all (99), 0 otherwise.

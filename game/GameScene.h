@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -365,6 +366,8 @@ class GameScene : public eng::Layer {
     // game runs.
     std::map<std::string, bool> SoundFilesFound;
     bool elementSoundFound(const std::string& path);
+    // The same by animation name (name -> the sound's full path, "" for none).
+    std::unordered_map<std::string, std::string> AnimationSoundPaths;
     // Element files left out of this level (a body Box2D cannot be given), each said once.
     std::map<std::string, std::string> ElementFilesLeftOut;
 

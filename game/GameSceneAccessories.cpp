@@ -175,8 +175,11 @@ void GameScene::startCollisionEffects(GameElement* element, int) {
     int t = element->getGEType();
     if (t != GETypeTrigger && t != GETypeWarp) runElementCollisionAnim(this, element);
     if (!element->isBusy()) {
-        std::string file = "SFX/InGame/noc_snd_toc_" + std::to_string(eng::random32() % 5 + 1) + ".m4a";
-        CollisionSoundId = static_cast<int>(sound.playEffect(file, false));
+        // One of five knocks, at random; a pile settling plays many a frame.
+        static const std::string kKnocks[] = {"SFX/InGame/noc_snd_toc_1.m4a", "SFX/InGame/noc_snd_toc_2.m4a",
+                                              "SFX/InGame/noc_snd_toc_3.m4a", "SFX/InGame/noc_snd_toc_4.m4a",
+                                              "SFX/InGame/noc_snd_toc_5.m4a"};
+        CollisionSoundId = static_cast<int>(sound.playEffect(kKnocks[eng::random32() % 5], false));
     }
     element->setGEStartCollisionEffects(false);
     if (t == GETypeTrigger) startTriggerEffect(element);

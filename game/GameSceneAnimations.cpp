@@ -70,7 +70,7 @@ void GameScene::runElementWaitAnim(eng::Node*, GameElement* element) {
     if (!element) return;
     element->stopAllActions();
     if (!element->getGEIsActivated() || element->getAnimationCount(AnimWait) == 0) return;
-    std::string name = element->getRandomAnimation(AnimWait);
+    const std::string& name = element->getRandomAnimation(AnimWait);
     eng::Animation* anim = sim::cachedAnimation(name);
     showAndPlay(element, anim);
     element->runAction(eng::Sequence::create(
@@ -81,7 +81,7 @@ void GameScene::runElementWaitAnim(eng::Node*, GameElement* element) {
 
 void GameScene::runElementCollisionAnim(eng::Node*, GameElement* element) {
     if (!element || element->getAnimationCount(AnimCollision) == 0) return;
-    std::string name = element->getRandomAnimation(AnimCollision);
+    const std::string& name = element->getRandomAnimation(AnimCollision);
     eng::Animation* anim = sim::cachedAnimation(name);
     element->stopAllActions();
     showAndPlay(element, anim);
@@ -186,8 +186,15 @@ int GameScene::playAnimSFX(const std::string& animationName, GameElement* elemen
     if (!element) return -1;
     int prev = element->getGESFXId();
     if (animationName.empty()) return prev;
-    std::string path = eng::FileUtils::instance().fullPath(elementSoundPath(animationName + ".m4a"));
-    if (!elementSoundFound(path)) return prev;
+    // The path of the animation's sound, "" when it has none: a hit plays one every time.
+    auto known = AnimationSoundPaths.find(animationName);
+    if (known == AnimationSoundPaths.end()) {
+        std::string path = eng::FileUtils::instance().fullPath(elementSoundPath(animationName + ".m4a"));
+        known =
+            AnimationSoundPaths.emplace(animationName, elementSoundFound(path) ? path : std::string()).first;
+    }
+    const std::string& path = known->second;
+    if (path.empty()) return prev;
     eng::SoundEngine& sound = eng::SoundEngine::shared();
     if (prev != -1) sound.stopEffect(static_cast<unsigned int>(prev));
     int id = static_cast<int>(sound.playEffect(path, false));

@@ -237,7 +237,18 @@ void GameScene::makeVisible(GameElement* element, bool visible) {
 void GameScene::stepPhysics(float dt) {
     if (!PhysicsWorld || bodiesLocked("stepping the world")) return;
     PhysicsWorld->Step(dt, 8, 3);
+    // The elements' nodes lie apart in memory: the node of a body a few places on is asked for
+    // while this one is copied.
+    constexpr int kAhead = 4;
+    b2Body* ahead = PhysicsWorld->GetBodyList();
+    for (int k = 0; k < kAhead && ahead; ++k)
+        ahead = ahead->GetNext();
     for (b2Body* b = PhysicsWorld->GetBodyList(); b; b = b->GetNext()) {
+        if (ahead) {
+            if (auto* n = reinterpret_cast<const GameElement*>(ahead->GetUserData().pointer))
+                n->prefetchTransform();
+            ahead = ahead->GetNext();
+        }
         auto* e = reinterpret_cast<GameElement*>(b->GetUserData().pointer);
         if (!e) continue;
         e->setPosition(eng::Vec2(b->GetPosition().x * kPixelsPerMeter, b->GetPosition().y * kPixelsPerMeter));

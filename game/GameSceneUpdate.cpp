@@ -22,6 +22,8 @@ constexpr float kMarkerHeight = 570.f;
 // even if something still moves.
 constexpr float kMaxFlightSeconds = 30.f;
 constexpr float kMaxEndWaitSeconds = 15.f;
+// How many elements ahead the frame update asks for an element's body.
+constexpr size_t kBodyAhead = 6;
 
 bool finite(const eng::Vec2& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -86,7 +88,14 @@ void GameScene::update(float dt) {
         for (size_t i = 0; i < Elements.size(); ++i) {
             GameElement* e = Elements[i].get();
             if (!e) continue;
-            GameElementState& st = *elementStates()[i];
+            const std::vector<GameElementState*>& states = elementStates();
+            GameElementState& st = *states[i];
+            // The bodies lie apart in Box2D's memory and the world step has evicted most of
+            // them: ask for the body of an element a few places on, and for the record of one
+            // further, while this one is handled.
+            if (i + kBodyAhead < states.size() && states[i + kBodyAhead])
+                __builtin_prefetch(states[i + kBodyAhead]->body);
+            if (i + 2 * kBodyAhead < states.size()) __builtin_prefetch(states[i + 2 * kBodyAhead]);
             int index = static_cast<int>(i);
             b2Body* body = st.body;
             eng::Vec2 p = sim::bodyPixels(body);
