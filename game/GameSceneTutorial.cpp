@@ -260,6 +260,9 @@ void GameScene::startNewTutoStep() {
         nextLevel(2, "M00_03.xml");
         break;
     case 201:
+        // The second and third levels begin past the step that shows the times sign: the
+        // counter would read a bare number beside the apple.
+        if (TimesSign) TimesSign->setVisible(true);
         showText("tuto2StepKillNuisance");
         panelAt(kPanelLow);
         fingerLoop(eng::Vec2(863.f, 455.f));
@@ -269,6 +272,7 @@ void GameScene::startNewTutoStep() {
         nextLevel(3, "M00_02.xml");
         break;
     case 301:
+        if (TimesSign) TimesSign->setVisible(true);
         showText("tuto3StepKillNuisance");
         panelAt(kPanelLow);
         fingerLoop(eng::Vec2(560.f, 455.f));

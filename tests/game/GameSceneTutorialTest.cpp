@@ -125,6 +125,9 @@ TEST_F(GameSceneTutorialTest, SecondAndThirdLevelsEndTheFirstBootOnTheMainMenu) 
     runOnStage(s);
     EXPECT_EQ(s->TutorialStep, 201);
     EXPECT_TRUE(s->ProjectileReady); // the second level hands out its apple at once
+    // The counter reads "X 3" as in the first level, not a bare "3" beside the apple.
+    EXPECT_TRUE(s->TimesSign->isVisible());
+    EXPECT_TRUE(s->AppleIcon->isVisible());
     EXPECT_GT(s->TutoFinger->numberOfRunningActions(), 0u);
     killingThrow(s);
     ASSERT_TRUE(until([&] { return !bug(s)->getGEIsActivated(); }));
@@ -140,6 +143,7 @@ TEST_F(GameSceneTutorialTest, SecondAndThirdLevelsEndTheFirstBootOnTheMainMenu) 
     s = runningLayer<GameScene>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->TutorialStep, 301);
+    EXPECT_TRUE(s->TimesSign->isVisible());
     ASSERT_TRUE(s->TutoTrace);
     EXPECT_EQ(s->TutoTrace->getParent(), s->WorldRoot.get());
     EXPECT_EQ(s->TutoTrace->getPosition(), eng::Vec2(481.f, 207.f));
