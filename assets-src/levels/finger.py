@@ -68,16 +68,18 @@ def thrower_data(level, throwers):
     for idx, ang, pw in throwers:
         p = by_index[idx]
         a = solutions._accessory(p.xml)
-        want_a = None
+        want_a, aim_a = None, None
         if a["edit_angle"] and a["delta"] > 0:
             base = -p.angle
             lo, hi = sorted((-a["min"], -a["max"]))
             ang = min(max(ang, base + lo), base + hi)
             want_a = round(ang / a["delta"]) * a["delta"]
+            # the dial stops at its limits: for the last notch a player turns on past it
+            aim_a = want_a + (20.0 if want_a >= base + hi - 1e-6 else -20.0 if want_a <= base + lo + 1e-6 else 0.0)
         want_p = None
         if a["edit_power"] and a["pdelta"] > 0:
             want_p = snap_power(min(max(pw, a["pmin"]), a["pmax"]), a)
-        out.append((idx, want_a, want_p, a))
+        out.append((idx, want_a, want_p, a, aim_a))
     return out
 
 
@@ -156,7 +158,7 @@ def panel_shown(node):
 def set_throwers(g, rnd, lv, data, px, log):
     """Sets each thrower as a finger does; appends to log, per thrower, (first drag right, drags,
     right in the end, the notch the first drag got)."""
-    for idx, want_a, want_p, a in data:
+    for idx, want_a, want_p, a, aim_a in data:
         power = a["power"]
         first = None
         for n in range(1, EDITS + 1):
@@ -165,10 +167,15 @@ def set_throwers(g, rnd, lv, data, px, log):
             x1, y1 = e["x"] + rnd.gauss(0, px / 2), e["y"] + rnd.gauss(0, px / 2)
             if want_a is not None:
                 # the top of the thrower turns towards the finger
-                end = reach_point(rnd, e, want_a + 90.0, rnd.uniform(80, 140), 0) or \
-                    reach_point(rnd, e, want_a + 90.0, 50, 0)
+                end = reach_point(rnd, e, aim_a + 90.0, rnd.uniform(80, 140), 0) or \
+                    reach_point(rnd, e, aim_a + 90.0, 50, 0)
             else:
-                reach = DEAD_ZONE + (want_p - 1.0) * 50.0 + (30.0 if want_p >= a["pmax"] else 0.0)
+                # the gauge stops at its ends too: past full for the top notch, short for the lowest
+                reach = DEAD_ZONE + (want_p - 1.0) * 50.0
+                if want_p >= a["pmax"] - 1e-6:
+                    reach += 30.0
+                elif want_p <= a["pmin"] + 1e-6:
+                    reach = DEAD_ZONE + (want_p - 1.0) * 50.0 - 20.0
                 end = reach_point(rnd, e, body + 90.0, reach, 80)
                 if end is None:
                     log.append(("unreachable", idx))
