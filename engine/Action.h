@@ -34,6 +34,9 @@ class Action : public Ref {
   protected:
     Action() = default;
     Node* target_ = nullptr;
+    // The action a step of this one steps in its turn (a sequence's current action), which the
+    // action manager fetches ahead; nullptr for none.
+    Action* inner_ = nullptr;
 
   private:
     friend class ActionManager;

@@ -266,14 +266,20 @@ void ActionManager::update(float dt) {
     for (size_t i = 0; i < walkTargets_; ++i) {
         Element* e = elements_[i].get();
         // The targets lie apart in memory, and so do each one's record, its list of actions and
-        // the actions: fetch them ahead in stages, the record four targets on, its list two
-        // on, the first action of the next target.
+        // the actions: fetch them ahead in stages, the record six targets on, its list four on,
+        // its first action two on and what that action steps in its turn (a sequence's current
+        // action) one on.
         if (i + 1 < walkTargets_) {
             const Element* next = elements_[i + 1].get();
+            if (!next->actions.empty())
+                if (const Action* a = next->actions.front().action.get()) __builtin_prefetch(a->inner_);
+        }
+        if (i + 2 < walkTargets_) {
+            const Element* next = elements_[i + 2].get();
             if (!next->actions.empty()) __builtin_prefetch(next->actions.front().action.get());
         }
-        if (i + 2 < walkTargets_) __builtin_prefetch(elements_[i + 2]->actions.data());
-        if (i + 4 < walkTargets_) __builtin_prefetch(elements_[i + 4].get());
+        if (i + 4 < walkTargets_) __builtin_prefetch(elements_[i + 4]->actions.data());
+        if (i + 6 < walkTargets_) __builtin_prefetch(elements_[i + 6].get());
         if (e->dropped || e->paused) continue;
         walkTarget_ = e;
         walkActions_ = e->actions.size();

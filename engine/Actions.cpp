@@ -217,6 +217,7 @@ float maxDuration(const std::vector<FiniteTimeAction*>& v) {
 Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(sumDurations(actions)) {
     for (auto* a : actions)
         if (a) actions_.emplace_back(a);
+    inner_ = actions_.empty() ? nullptr : actions_.front().get();
 }
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return autoreleased(new Sequence(std::vector<FiniteTimeAction*>(actions)));
@@ -228,6 +229,7 @@ void Sequence::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     current_ = 0;
     currentStarted_ = false;
+    inner_ = actions_.empty() ? nullptr : actions_.front().get();
 }
 void Sequence::stop() {
     if (current_ < actions_.size() && currentStarted_) {
@@ -243,7 +245,8 @@ double Sequence::step(double dt) {
     // Keep the children alive even if a callback inside stops and drops this sequence.
     Ptr<Sequence> self(this);
     while (current_ < actions_.size()) {
-        FiniteTimeAction* a = actions_[current_].get(); // held by the list, which `self` keeps
+        // actions_[current_], kept in inner_ (held by the list, which `self` keeps).
+        auto* a = static_cast<FiniteTimeAction*>(inner_);
         if (!currentStarted_) {
             a->startWithTarget(target_);
             currentStarted_ = true;
@@ -254,6 +257,7 @@ double Sequence::step(double dt) {
         currentStarted_ = false;
         a->stop();
         ++current_;
+        inner_ = current_ < actions_.size() ? actions_[current_].get() : nullptr;
     }
     done_ = true;
     return rest;
@@ -441,9 +445,9 @@ void Animate::startWithTarget(Node* t) {
 }
 
 void Animate::stop() {
-    if (animation_->restoreOriginalFrame() && original_) {
-        if (auto* s = dynamic_cast<Sprite*>(target_)) s->setDisplayFrame(original_.get());
-    }
+    // sprite_ is the target seen as a sprite, found when the animation started on it.
+    if (animation_->restoreOriginalFrame() && original_ && sprite_ && sprite_ == target_)
+        sprite_->setDisplayFrame(original_.get());
     original_ = nullptr;
     sprite_ = nullptr;
     ActionInterval::stop();

@@ -197,22 +197,23 @@ void GameScene::checkProjectilePos() {
 
 void GameScene::checkNuisanceStatus() {
     int alive = 0;
-    bool dying = false;
     const std::vector<GameElementState*>& states = elementStates();
-    for (int idx : NuisanceIndexes) {
-        GameElement* n = elementAt(idx);
-        if (!n) continue;
-        if (states[static_cast<size_t>(idx)]->isActivated)
-            ++alive;
-        else if (n->numberOfRunningActions() > 0)
-            dying = true;
-    }
+    for (int idx : NuisanceIndexes)
+        if (elementAt(idx) && states[static_cast<size_t>(idx)]->isActivated) ++alive;
     if (alive == 0) {
         LevelOver = true;
         LevelWon = true;
         EndReady = false;
     }
-    if (LevelOver && !dying) EndReady = true;
+    if (!LevelOver) return;
+    // Only the end of play waits for a nuisance still playing its death: while play goes on,
+    // the action manager is not asked about every dead one (a big level has hundreds) twice a
+    // frame.
+    for (int idx : NuisanceIndexes) {
+        GameElement* n = elementAt(idx);
+        if (n && !states[static_cast<size_t>(idx)]->isActivated && n->numberOfRunningActions() > 0) return;
+    }
+    EndReady = true;
 }
 
 void GameScene::updateProjectileCollisionStatus(GameElement* apple) {
