@@ -61,6 +61,8 @@ void makeThrowSafe(struct_throw& t) {
     t.ThrowDelay = within(t.ThrowDelay, 0.f, kMaxThrowDelay);
 }
 
+const char* const kUnreadableFile = "its file is missing or cannot be read";
+
 } // namespace
 
 void GameScene::reportLeftOut(const std::string& file, const std::string& why) {
@@ -76,7 +78,7 @@ bool GameScene::initNewElementWithXML(const std::string& file) {
     if (known == ElementFilesRead.end()) {
         ElementData read;
         if (!readElementData(file, read)) {
-            reportLeftOut(file, "its file is missing or cannot be read");
+            reportLeftOut(file, kUnreadableFile);
             return false;
         }
         const std::string unsafe = unsafeBody(read);
@@ -157,10 +159,12 @@ bool GameScene::initNewElementWithXML(const std::string& file) {
 }
 
 eng::Sprite* GameScene::initNewDecorWithXML(const std::string& file) {
-    if (ElementFilesLeftOut.count(file)) return nullptr;
+    // A file left out for its body still serves as decor, which has none.
+    auto out = ElementFilesLeftOut.find(file);
+    if (out != ElementFilesLeftOut.end() && out->second == kUnreadableFile) return nullptr;
     std::string image;
     if (!readDecorImage(file, image)) {
-        reportLeftOut(file, "its file is missing or cannot be read");
+        reportLeftOut(file, kUnreadableFile);
         return nullptr;
     }
     eng::Sprite* s = eng::Sprite::create(eng::FileUtils::instance().fullPath(elementImagePath(image)));

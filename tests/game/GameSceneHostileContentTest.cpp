@@ -167,6 +167,29 @@ TEST_F(GameSceneHostileContent, AHeapOfThousandsOfGroundsKeepsOnlyWhatCanBeCross
     EXPECT_TRUE(everyBodyFinite(s));
 }
 
+TEST_F(GameSceneHostileContent, AFileLeftOutForItsBodyStillShowsAsDecor) {
+    // Decor has no body: what Box2D cannot take does not keep its picture from the level.
+    const std::string name = "hostile_mote_decor.xml";
+    std::filesystem::create_directories(std::filesystem::path(downloadedLevelPath(name)).parent_path());
+    std::ofstream level(downloadedLevelPath(name));
+    level << "<Level><Name>mote_decor</Name><Width>1024</Width><Height>640</Height><ElemList>"
+             "<Elem><ElemXML>owl.xml</ElemXML><Type>1</Type><PosX>88</PosX><PosY>300</PosY></Elem>"
+             "<Elem><ElemXML>mote.xml</ElemXML><Type>0</Type><PosX>500</PosX><PosY>270</PosY></Elem>"
+             "<Elem><ElemXML>mote.xml</ElemXML><Type>4</Type><PosX>300</PosX><PosY>400</PosY></Elem>"
+             "</ElemList></Level>";
+    level.close();
+
+    GameScene* s = open(name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(placed(s, "mote"), 0);
+    int decor = 0;
+    for (eng::Node* n : s->ElementLayer->getChildren()) {
+        auto* sp = dynamic_cast<eng::Sprite*>(n);
+        decor += sp && !dynamic_cast<GameElement*>(n) && sp->getPosition() == eng::Vec2(412.f, 400.f);
+    }
+    EXPECT_EQ(decor, 1);
+}
+
 TEST_F(GameSceneHostileContent, ANegativeAppleCountEndsTheLevelLostInsteadOfWaitingForever) {
     // An apple would wait that can never be thrown, and the level would never end.
     const std::string name = "hostile_apples.xml";
