@@ -451,7 +451,9 @@ void GameScene::onExit() {
     unloadSFX();
     unscheduleUpdate();
     releaseLevel();
-    eng::dropPrefetched(); // what the level decoded ahead for its lose sequence
+    // What the level decoded ahead (the first throw's and pause's pictures, the lose sequence's)
+    // and never used.
+    eng::dropPrefetched();
     eng::Layer::onExit();
 }
 
