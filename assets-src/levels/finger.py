@@ -8,6 +8,11 @@ again, with a new error. A player would look at what a miss left and aim anew; t
 does not, so its wins are a floor; nor does it wait for a lift or a wall a switch moves, so on
 switch levels its figures say little.
 
+Before each throw the finger waits as a player does, who looks at the level before throwing: a
+random 1 - 3 s (--wait LO,HI, seconds; --wait 0,0 throws the moment the apple is ready) after the
+apple waits beside the owl. A level whose pieces still move during its first seconds is thrown at
+a tower other than the one laid out, and only a waiting finger sees it.
+
 Where the line sets a thrower, the finger sets it first as a player does: it presses on the
 thrower (a few pixels off its middle) and drags, towards where the thrower should point for its
 angle, or out along where it points, as far as the power wants, for its gauge; the end of the drag
@@ -18,7 +23,8 @@ thrower's body; the power, which the game's state does not show, is worked out f
 ended, by the gauge's own rule (reach past the 66-unit dead zone, 50 units a power step, snapped
 to the thrower's notches). Prints how often the first drag got the line's notch.
 
-Usage: finger.py LEVEL... [--tries N] [--seed S] [--finger-px PX]   (default 14 tries)
+Usage: finger.py LEVEL... [--tries N] [--seed S] [--finger-px PX] [--wait LO,HI]
+       (default 14 tries, a wait of 1 - 3 s)
 """
 import math
 import os
@@ -50,6 +56,16 @@ def wait_for_apple(g):
         if lv["ProjectileReady"] or lv["LevelOver"]:
             return lv
         g.send("frames 1")
+    return g.level()
+
+
+def look(g, rnd, wait, lv):
+    """A player's look before a throw: a random wait of wait[0]..wait[1] seconds (60 frames a
+    second); the level as it is after it."""
+    frames = int(round(rnd.uniform(wait[0], wait[1]) * 60.0))
+    if frames <= 0:
+        return lv
+    g.send("frames %d" % frames)
     return g.level()
 
 
@@ -203,7 +219,7 @@ def set_throwers(g, rnd, lv, data, px, log):
 
 
 def one_try(args):
-    level, plan, throwers, px, seed = args
+    level, plan, throwers, px, wait, seed = args
     rnd = random.Random(seed)
     g = headless.Game()
     edits = []
@@ -219,6 +235,9 @@ def one_try(args):
         queue = list(range(len(plan)))
         while True:
             lv = wait_for_apple(g)
+            if lv["LevelOver"] or not lv["ProjectileReady"]:
+                break
+            lv = look(g, rnd, wait, lv)
             if lv["LevelOver"] or not lv["ProjectileReady"]:
                 break
             if not queue:
@@ -246,12 +265,18 @@ def one_try(args):
 
 
 def main(argv):
-    tries, seed, px, levels = 14, 0, 4.0, []
+    tries, seed, px, wait, levels = 14, 0, 4.0, (1.0, 3.0), []
     i = 0
     while i < len(argv):
         if argv[i] in ("--tries", "--seed"):
             v = int(argv[i + 1])
             tries, seed = (v, seed) if argv[i] == "--tries" else (tries, v)
+            i += 2
+        elif argv[i] == "--wait":
+            lo, hi = (float(v) for v in argv[i + 1].split(","))
+            if not 0 <= lo <= hi:
+                sys.exit("finger.py: --wait LO,HI wants 0 <= LO <= HI seconds")
+            wait = (lo, hi)
             i += 2
         elif argv[i] == "--finger-px":
             px = float(argv[i + 1])
@@ -265,7 +290,7 @@ def main(argv):
             shots, throwers, _ = lines[level]
             plan = [(a, p, k) for (a, p), k in zip(shots, kills_per_shot(level, shots, throwers))]
             data = thrower_data(level, throwers)
-            res = pool.map(one_try, [(level, plan, data, px, seed * 1000 + t) for t in range(tries)])
+            res = pool.map(one_try, [(level, plan, data, px, wait, seed * 1000 + t) for t in range(tries)])
             won = sum(1 for r in res if r[0])
             three = sum(1 for r in res if r[0] and r[1] == 3)
             note = ""
