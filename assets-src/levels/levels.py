@@ -218,14 +218,16 @@ def M01_07():
 
 
 def M01_08():
-    L = w1(8, apples=4, stars=(4, 2, 1), reference_time=25,
+    L = w1(8, apples=4, stars=(4, 3, 2), reference_time=35,
            description=("A wooden tower on a stone base: a frog at the top and at the foot, a caterpillar between.",
                         "Une tour de bois sur un socle de pierre : une grenouille en haut et en bas, une chenille entre les deux."))
     trees(L, 300, 1000)
     base = L.on("elem_dalle_pierre.xml", 700, GROUND)
     a, b, roof = hut(L, 700, base.top, beam_gap=120)
     L.on("elem_grenouille.xml", 700, base.top)
-    a2, b2, roof2 = hut(L, 700, roof.top, beam_gap=90, plank="elem_planche_bois_courte.xml")
+    # the upper storey as wide as the lower: the caterpillar (82 px) stands in a 100 px gap
+    # between its posts; in a narrower one it pushed them apart in the level's first second
+    a2, b2, roof2 = hut(L, 700, roof.top, beam_gap=120)
     L.on("elem_chenille.xml", 700, roof.top)
     L.on("elem_grenouille.xml", 700, roof2.top)
     return L
