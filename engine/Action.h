@@ -34,8 +34,8 @@ class Action : public Ref {
   protected:
     Action() = default;
     Node* target_ = nullptr;
-    // The action a step of this one steps in its turn (a sequence's current action), which the
-    // action manager fetches ahead; nullptr for none.
+    // The action a step of this one steps in its turn (a sequence's current action, what a repeat
+    // repeats), which the action manager fetches ahead; nullptr for none.
     Action* inner_ = nullptr;
 
   private:

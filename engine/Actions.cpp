@@ -311,17 +311,19 @@ double Spawn::step(double dt) {
 }
 
 Repeat::Repeat(FiniteTimeAction* a, unsigned int times)
-    : ActionInterval(a ? a->duration() * float(times) : 0), inner_(a), times_(times) {}
+    : ActionInterval(a ? a->duration() * float(times) : 0), repeated_(a), times_(times) {
+    inner_ = a;
+}
 Repeat* Repeat::create(FiniteTimeAction* a, unsigned int times) {
     return a ? autoreleased(new Repeat(a, times)) : nullptr;
 }
 void Repeat::startWithTarget(Node* t) {
     ActionInterval::startWithTarget(t);
     count_ = 0;
-    if (times_ > 0) inner_->startWithTarget(t);
+    if (times_ > 0) repeated_->startWithTarget(t);
 }
 void Repeat::stop() {
-    if (count_ < times_ && inner_->target()) inner_->stop();
+    if (count_ < times_ && repeated_->target()) repeated_->stop();
     ActionInterval::stop();
 }
 double Repeat::step(double dt) {
@@ -329,12 +331,12 @@ double Repeat::step(double dt) {
     Ptr<Repeat> self(this);
     double rest = dt;
     while (count_ < times_) {
-        rest = inner_->step(rest);
+        rest = repeated_->step(rest);
         if (!target_) return 0;
-        if (!inner_->isDone()) return 0;
-        inner_->stop();
+        if (!repeated_->isDone()) return 0;
+        repeated_->stop();
         if (++count_ >= times_) break;
-        inner_->startWithTarget(target_);
+        repeated_->startWithTarget(target_);
     }
     done_ = true;
     return rest;
@@ -345,10 +347,10 @@ RepeatForever* RepeatForever::create(FiniteTimeAction* a) {
 }
 void RepeatForever::startWithTarget(Node* t) {
     Action::startWithTarget(t);
-    inner_->startWithTarget(t);
+    repeated_->startWithTarget(t);
 }
 void RepeatForever::stop() {
-    if (inner_->target()) inner_->stop();
+    if (repeated_->target()) repeated_->stop();
     Action::stop();
 }
 double RepeatForever::step(double dt) {
@@ -356,12 +358,12 @@ double RepeatForever::step(double dt) {
     double rest = dt;
     // A round that takes no time runs once per step; the guard only bounds pathological cases.
     for (int guard = 0; guard < 1000; ++guard) {
-        rest = inner_->step(rest);
+        rest = repeated_->step(rest);
         if (!target_) return 0;
-        if (!inner_->isDone()) return 0;
-        inner_->stop();
-        inner_->startWithTarget(target_);
-        if (rest <= 0 || inner_->duration() <= 0) return 0;
+        if (!repeated_->isDone()) return 0;
+        repeated_->stop();
+        repeated_->startWithTarget(target_);
+        if (rest <= 0 || repeated_->duration() <= 0) return 0;
     }
     return 0;
 }

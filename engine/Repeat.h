@@ -15,7 +15,7 @@ class Repeat : public ActionInterval {
 
   protected:
     Repeat(FiniteTimeAction* a, unsigned int times);
-    Ptr<FiniteTimeAction> inner_;
+    Ptr<FiniteTimeAction> repeated_;
     unsigned int times_, count_ = 0;
 };
 

@@ -13,11 +13,11 @@ class RepeatForever : public Action {
     void stop() override;
     bool isDone() const override { return false; }
     double step(double dt) override;
-    FiniteTimeAction* inner() const { return inner_.get(); }
+    FiniteTimeAction* inner() const { return repeated_.get(); }
 
   protected:
-    explicit RepeatForever(FiniteTimeAction* a) : inner_(a) {}
-    Ptr<FiniteTimeAction> inner_;
+    explicit RepeatForever(FiniteTimeAction* a) : repeated_(a) { inner_ = a; }
+    Ptr<FiniteTimeAction> repeated_;
 };
 
 } // namespace eng
