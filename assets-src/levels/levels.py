@@ -619,7 +619,7 @@ def M03_10():
     fort3(L, 780, 990, roof_top=480)
     L.hang("elem_warp_sortie.xml", 830, 200, index=out, angle=130)
     L.on("elem_chenille.xml", 920, GROUND)
-    L.hang("elem_interrupteur.xml", 520, 640, output=lift)
+    L.hang("elem_interrupteur.xml", 860, 160, output=lift)
     p = L.add("elem_plateforme_mobile.xml", 880, 900, index=lift, x2=760, y2=500, move_delay=2.5)
     L.on("elem_grenouille.xml", 880, p)
     L.add("elem_sol_herbe_256.xml", 880, 1040, L.Z_GROUND)
