@@ -127,18 +127,15 @@ void GameScene::initLevelPhysics() {
             ++piledFixed[e->getGEPlistName()];
         }
     }
-    for (const auto& p : piled)
-        std::fprintf(
-            stderr,
-            "noctelle: %s: %d element(s) %s left out: each lies inside more than %d other moving bodies\n",
-            Singleton::getInstance()->getLevelXML().c_str(), p.second, p.first.c_str(),
-            kMaxOverlappingBodies);
-    for (const auto& p : piledFixed)
-        std::fprintf(
-            stderr,
-            "noctelle: %s: %d element(s) %s left out: each lies inside more than %d fixed copies of itself\n",
-            Singleton::getInstance()->getLevelXML().c_str(), p.second, p.first.c_str(),
-            kMaxOverlappingFixedCopies);
+    const std::string level = Singleton::getInstance()->getLevelXML();
+    auto report = [&level](const std::map<std::string, int>& left, const char* why, int limit) {
+        for (const auto& p : left)
+            std::fprintf(stderr,
+                         "noctelle: %s: %d element(s) %s left out: each lies inside more than %d %s\n",
+                         level.c_str(), p.second, p.first.c_str(), limit, why);
+    };
+    report(piled, "other moving bodies", kMaxOverlappingBodies);
+    report(piledFixed, "fixed copies of itself", kMaxOverlappingFixedCopies);
     ContactListener = std::make_unique<GEContactListener>();
     PhysicsWorld->SetContactListener(ContactListener.get());
 }

@@ -247,10 +247,7 @@ def one_try(args):
             a += rnd.uniform(-2.0, 2.0)
             p += rnd.uniform(-0.2, 0.2)
             apple = headless.element(lv, lv["ProjectileIndex"])
-            d = max(66.0 + (p - 1.0) * 70.0, 66.01)
-            r = math.radians(a)
-            g.send("drag %.1f %.1f %.1f %.1f 12" % (apple["x"], apple["y"], apple["x"] + d * math.cos(r),
-                                                    apple["y"] + d * math.sin(r)))
+            g.send(headless.shot_drag(apple["x"], apple["y"], a, p, moves=12))
         for _ in range(300):
             lv = g.level()
             if not lv["SimulationRunning"] and lv["LevelOver"]:

@@ -60,6 +60,14 @@ def element(level, index):
     return None
 
 
+def shot_drag(x, y, angle, power, moves=8):
+    """The driver line of a throw from the apple at (x, y): a drag toward ANGLE (degrees), long
+    enough for POWER (66 units of dead zone, then 70 a step of power)."""
+    d = max(66.0 + (power - 1.0) * 70.0, 66.01)
+    a = math.radians(angle)
+    return "drag %.4f %.4f %.4f %.4f %d" % (x, y, x + d * math.cos(a), y + d * math.sin(a), moves)
+
+
 def play(level_file, shots, throwers=(), pan=(0, 0), tutorial=False, max_seconds=60, screenshot=None,
          binary=None):
     """Plays the shots (angle degrees, power 1..5); returns the final level state."""
@@ -94,9 +102,7 @@ def play(level_file, shots, throwers=(), pan=(0, 0), tutorial=False, max_seconds
                 break
             apple = element(lv, lv["ProjectileIndex"])
             ax, ay = apple["x"] + layer[0], apple["y"] + layer[1]
-            d = max(66.0 + (power - 1.0) * 70.0, 66.01)
-            a = math.radians(angle)
-            g.send("drag %.4f %.4f %.4f %.4f 8" % (ax, ay, ax + d * math.cos(a), ay + d * math.sin(a)))
+            g.send(shot_drag(ax, ay, angle, power))
         for _ in range(int(max_seconds * 10)):
             lv = g.level()
             if not lv["SimulationRunning"] and lv["LevelOver"]:

@@ -36,9 +36,7 @@ def ready(g):
 
 def throw(g, lv, angle, power):
     apple = headless.element(lv, lv["ProjectileIndex"])
-    d, r = max(66.0 + (power - 1.0) * 70.0, 66.01), math.radians(angle)
-    g.send("drag %.2f %.2f %.2f %.2f 8" % (apple["x"], apple["y"], apple["x"] + d * math.cos(r),
-                                           apple["y"] + d * math.sin(r)))
+    g.send(headless.shot_drag(apple["x"], apple["y"], angle, power))
 
 
 def play_line(g, shots):
