@@ -2,6 +2,7 @@
 
 #include "content/GameConstants.h"
 #include "content/WorldReader.h"
+#include "content/WorldTable.h"
 #include "content/XmlDoc.h"
 #include "core/JsonText.h"
 #include "core/LoadingScene.h"
@@ -19,6 +20,9 @@ namespace noctelle {
 
 namespace {
 constexpr int kWorldsPerRow = 4;
+// The first and the last world of a row are centred 118 units from the edges of the screen: a
+// longer name is set smaller so that it stays on the screen (and inside its 300-unit slot).
+constexpr float kNameWidth = 228.f;
 
 int intParam(eng::Ref* sender, int fallback) {
     auto* item = dynamic_cast<ButtonItem*>(sender);
@@ -90,6 +94,8 @@ void DebugWorldSelectorScene::createScene() {
         JumpButton* b = JumpButton::jumpButtonWithName(
             state->gLocalizedString(name), this, [this](eng::Ref* s) { startWorld(s); }, eng::Vec2(x, y));
         if (b) {
+            const float width = b->getBtLabel()->getContentSize().width;
+            if (width > kNameWidth) b->setFontSize(b->getBtLabel()->getFontSize() * kNameWidth / width);
             b->getButtonItem()->setIntParam(i);
             addChild(b);
         }
@@ -112,7 +118,18 @@ void DebugWorldSelectorScene::createScene() {
 void DebugWorldSelectorScene::startWorld(eng::Ref* sender) {
     int i = intParam(sender, -1);
     if (i < 0 || i >= static_cast<int>(worlds_.size())) return;
-    Singleton::getInstance()->setWorldXML(worlds_[i]);
+    Singleton* state = Singleton::getInstance();
+    state->setWorldXML(worlds_[i]);
+    // A world the game lists becomes the selected one too, so that the level selector reached
+    // from a level played here shows that world's pictures and records, not the first world's.
+    // The browser's list also holds worlds the game does not (the tutorial's): they keep the id.
+    WorldTable* table = WorldTable::sharedWorldTable();
+    for (int w = 0; w < table->getWorldsCount(); ++w) {
+        if (table->getWorldAtIndex(w)->getWorldXMLName() == worlds_[i]) {
+            state->setSelectedWorldID(table->getWorldAtIndex(w)->getWorldID());
+            break;
+        }
+    }
     LoadingScene::goToScene(SceneIdDebugWorlds, SceneIdDebugLevels);
 }
 

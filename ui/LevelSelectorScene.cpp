@@ -81,6 +81,9 @@ bool LevelSelectorScene::init() {
     worldXML_ = state->getWorldXML();
     WorldTable* table = WorldTable::sharedWorldTable();
     world_ = table->getWorldWithXMLName(worldXML_);
+    // With no world chosen (or one the game does not list) the first world is shown: its medals
+    // are the ones shown and remembered, never under an empty or foreign world name.
+    if (world_) worldXML_ = world_->getWorldXMLName();
     if (state->getPreviousSceneId() == SceneIdWorldSelector) {
         selectedLevel_ = -1;
     } else {

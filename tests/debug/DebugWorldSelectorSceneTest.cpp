@@ -114,19 +114,46 @@ TEST_F(DebugWorldSelectorSceneTest, StartWorldOpensTheLevelBrowserOfThatWorld) {
     writeWorldsList({"World_A.xml", "World_B.xml", "World_C.xml"});
     writeWorld("World_A.xml", "A", {});
     writeWorld("World_C.xml", "C", {});
+    // The game lists two of them, C second; A is one of the browser's own (like the tutorial's).
+    WorldTable::sharedWorldTable()->addWorld("World_X.xml", 1);
+    WorldTable::sharedWorldTable()->addWorld("World_C.xml", 2);
     run(DebugWorldSelectorScene::scene());
     auto* layer = runningLayer<DebugWorldSelectorScene>();
     ASSERT_NE(layer, nullptr);
     std::vector<JumpButton*> buttons = all<JumpButton>(layer);
     ASSERT_EQ(buttons.size(), 3u);
 
+    // A world the game does not list keeps the selected id.
+    state()->setSelectedWorldID(1);
+    layer->startWorld(buttons[0]->getButtonItem());
+    EXPECT_EQ(state()->getWorldXML(), "World_A.xml");
+    EXPECT_EQ(state()->getSelectedWorldID(), 1);
     // The second button stands for the third listed world: B has no file.
     layer->startWorld(buttons[1]->getButtonItem());
     EXPECT_EQ(state()->getWorldXML(), "World_C.xml");
+    EXPECT_EQ(state()->getSelectedWorldID(), 2) << "the game's id of that world";
     EXPECT_EQ(state()->getPreviousSceneId(), 8);
     EXPECT_EQ(state()->getNextSceneId(), 9);
     step(1);
     EXPECT_NE(runningLayer<LoadingScene>(), nullptr);
+}
+
+TEST_F(DebugWorldSelectorSceneTest, ALongWorldNameStaysInsideItsSlotAndOnTheScreen) {
+    writeWorldsList({"World_1.xml", "World_2.xml", "World_3.xml", "World_4.xml"});
+    for (int i = 1; i <= 3; ++i)
+        writeWorld("World_" + std::to_string(i) + ".xml", "W" + std::to_string(i), {});
+    writeWorld("World_4.xml", "The Autumn Woods of the far North", {});
+    eng::Ptr<DebugWorldSelectorScene> layer = DebugWorldSelectorScene::create();
+    std::vector<JumpButton*> buttons = all<JumpButton>(layer.get());
+    ASSERT_EQ(buttons.size(), 5u);
+    for (JumpButton* b : buttons) {
+        SCOPED_TRACE(b->getBtLabel()->getString());
+        const float width = b->getBtLabel()->getContentSize().width * b->getBtLabel()->getScaleX();
+        EXPECT_GE(b->getPositionX() - width / 2, 0.f);
+        EXPECT_LE(b->getPositionX() + width / 2, 1136.f);
+        if (b->getBtLabel()->getString() == "W1")
+            EXPECT_EQ(b->getBtLabel()->getFontSize(), 30) << "short names keep their size";
+    }
 }
 
 TEST_F(DebugWorldSelectorSceneTest, AMissingWorldsListShowsNoWorld) {

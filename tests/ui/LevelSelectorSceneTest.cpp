@@ -233,6 +233,19 @@ TEST_F(LevelSelectorSceneTest, MedalsWonSinceTheLastVisitComeInOnce) {
     }
 }
 
+TEST_F(LevelSelectorSceneTest, WithNoWorldChosenTheFirstWorldsMedalsAreShownAndKeptUnderItsName) {
+    for (const char* l : {"A01.xml", "A02.xml", "A03.xml", "A04.xml", "A05.xml", "A06.xml", "A07.xml"})
+        level(l, LevelStatusWon, 2);
+    state()->setSelectedWorldID(1);
+    state()->setWorldXML("");
+    state()->updateScenes(4, 2);
+    LevelSelectorScene* ls = show<LevelSelectorScene>(LevelSelectorScene::scene());
+    ASSERT_NE(ls, nullptr);
+    EXPECT_EQ(spritesOf(ls, "GFX/Levels/ct_medal_2.png").size(), 1u);
+    EXPECT_EQ(store().getInt("lastCupForWorld_W7.xml"), 2);
+    EXPECT_EQ(store().getInt("lastCupForWorld_", -1), -1) << "nothing under an empty world name";
+}
+
 TEST_F(LevelSelectorSceneTest, MedalHintsShowWhilePressed) {
     for (const char* l : {"A01.xml", "A02.xml", "A03.xml", "A04.xml", "A05.xml", "A06.xml", "A07.xml"})
         level(l, LevelStatusWon, 1);
