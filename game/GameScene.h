@@ -274,7 +274,13 @@ class GameScene : public eng::Layer {
     void showTempScore(int points, const eng::Vec2& position, float delay);
     void updateEndGameDatas();
     void saveOutcomeOnce(); // updateEndGameDatas, the first time it is asked for in an attempt
+    // The win's records in the store the moment the last pest is gone, before the end (which
+    // waits for debris and the pest's fall) writes the final ones: a kill meanwhile keeps the win.
+    // Once per attempt; nothing in the tutorial, on a loss or after the end's save.
+    void saveWinAtOnce();
     void updateEndGameScore();
+    long long winBonus() const; // what the end adds to Score: apples left and seconds to spare
+    int winStars() const;       // the stars of a win with ShotsUsed apples
     void showResultsScene();
     // Call-backs of the floating score labels.
     void fadeInLabel(eng::Node* label);
@@ -396,7 +402,11 @@ class GameScene : public eng::Layer {
     bool LevelOver = false;
     bool LevelWon = false;
     bool EndReady = false;
-    bool OutcomeSaved = false; // the end's records are in the store (once per attempt)
+    bool OutcomeSaved = false;       // the end's records are in the store (once per attempt)
+    bool WinSaved = false;           // the win's records went to the store before the end
+    bool WinOpenedNextLevel = false; // ... and that save is the one that opened the next level
+    int WinSavedPoints = 0;          // the points it saved
+    int PointsBeforeWin = 0;         // the level's stored best points before it
     bool ImpactElementsMoving = false;
     bool TimerRunning = false;
     float ElapsedTime = 0.f;

@@ -27,6 +27,27 @@ const float kLabelSize = 50.f;
 const int kPointsPerAppleLeft = 3000;
 const int kPointsPerSecondLeft = 10;
 
+// The records of a won attempt on `level`, each kept at its best, and the next level of the
+// world opened unless it already is (or this is the world's last). True when this call opened it.
+bool saveWinRecords(const std::string& level, int used, int stars, int caught, int points) {
+    Singleton* state = Singleton::getInstance();
+    state->saveUsedProjectilesCount(level, used, false);
+    state->saveLevelStatus(level, LevelStatusWon);
+    state->saveStarsCount(level, stars, false);
+    state->saveBonusesCaughtCount(level, caught, false);
+    state->savePointsCount(level, points, false);
+
+    WorldObject* world = WorldTable::sharedWorldTable()->getWorldWithXMLName(state->getWorldXML());
+    if (!world) return false;
+    const int i = world->getIndexOfLevel(level);
+    if (i < 0 || i >= world->getLevelsCount() - 1) return false;
+    if (!state->unlockLevel(world->getLevelAtIndex(i + 1))) return false;
+    // The number of the level just opened, saved with the rest.
+    eng::SettingsStore::instance().setInt("lastLevelUnlockedInWorld" + std::to_string(world->getWorldID()),
+                                          i + 2);
+    return true;
+}
+
 } // namespace
 
 // The label fades in (0.4 s), stays (0.4 s), fades out (0.3 s) and goes, after `delay`.
@@ -87,17 +108,29 @@ void GameScene::removeLabel(eng::Node* label) {
     }
 }
 
-void GameScene::updateEndGameScore() {
-    // A level may hand out any number of apples and any reference time: the bonus stops at the
-    // largest score instead of wrapping round.
+long long GameScene::winBonus() const {
+    // A level may hand out any number of apples and any reference time: summed wide, the score
+    // that takes the bonus stops at the largest int instead of wrapping round.
     const int left = saturatedInt(static_cast<long long>(ProjectileCount) - ShotsUsed);
-    long long score = static_cast<long long>(Score) + static_cast<long long>(left) * kPointsPerAppleLeft;
+    long long bonus = static_cast<long long>(left) * kPointsPerAppleLeft;
     const float timeLeft = ReferenceTime - ElapsedTime;
-    if (timeLeft > 0.f) score += static_cast<long long>(truncatedInt(timeLeft)) * kPointsPerSecondLeft;
-    Score = saturatedInt(score);
+    if (timeLeft > 0.f) bonus += static_cast<long long>(truncatedInt(timeLeft)) * kPointsPerSecondLeft;
+    return bonus;
+}
+
+int GameScene::winStars() const {
+    if (ShotsUsed <= StarThresholds[2]) return 3;
+    if (ShotsUsed <= StarThresholds[1]) return 2;
+    if (ShotsUsed <= StarThresholds[0]) return 1;
+    return 0;
+}
+
+void GameScene::updateEndGameScore() {
+    Score = saturatedInt(static_cast<long long>(Score) + winBonus());
 
     // The apple bonus floats above the owl (below it when the owl stands high); the time bonus
     // has no label of its own.
+    const int left = saturatedInt(static_cast<long long>(ProjectileCount) - ShotsUsed);
     if (left < 1) return;
     eng::Label* label =
         eng::Label::create(formatInts("%i x %i", {left, kPointsPerAppleLeft}), kFont, kLabelSize);
@@ -118,6 +151,19 @@ void GameScene::saveOutcomeOnce() {
     updateEndGameDatas();
 }
 
+void GameScene::saveWinAtOnce() {
+    if (WinSaved || OutcomeSaved || !LevelWon || isTutorialPlay()) return;
+    WinSaved = true;
+    Singleton* state = Singleton::getInstance();
+    const std::string level = state->getLevelXML();
+    // One transaction, as the end's. Nothing here touches the score, its labels or what the
+    // results read: the end still computes and shows all of it.
+    eng::SettingsStore::Batch batch;
+    PointsBeforeWin = state->getSavedPointsCount(level);
+    WinSavedPoints = saturatedInt(static_cast<long long>(Score) + winBonus());
+    WinOpenedNextLevel = saveWinRecords(level, ShotsUsed, winStars(), BonusCaughtCount, WinSavedPoints);
+}
+
 void GameScene::updateEndGameDatas() {
     Singleton* state = Singleton::getInstance();
     const std::string level = state->getLevelXML();
@@ -132,39 +178,26 @@ void GameScene::updateEndGameDatas() {
     }
 
     updateEndGameScore();
+    const int stars = winStars();
     state->setIGRemainingProjectilesCount(ProjectileCount - ShotsUsed);
     state->setIGUsedProjectilesCount(ShotsUsed);
-    state->saveUsedProjectilesCount(level, ShotsUsed, false);
-    state->saveLevelStatus(level, LevelStatusWon);
-
-    int stars = 0;
-    if (ShotsUsed <= StarThresholds[2])
-        stars = 3;
-    else if (ShotsUsed <= StarThresholds[1])
-        stars = 2;
-    else if (ShotsUsed <= StarThresholds[0])
-        stars = 1;
     state->setIGStarsCount(stars);
-    state->saveStarsCount(level, stars, false);
-
     state->setIGBonusCaughtCount(BonusCaughtCount);
     state->setIGBonusCount(BonusCount);
-    state->saveBonusesCaughtCount(level, BonusCaughtCount, false);
-
     state->setIGPointsCount(Score);
-    state->savePointsCount(level, Score, false);
-
-    // The next level of the world opens, unless it already is (or this is the world's last).
-    WorldObject* world = WorldTable::sharedWorldTable()->getWorldWithXMLName(state->getWorldXML());
-    if (!world) return;
-    const int i = world->getIndexOfLevel(level);
-    if (i < 0 || i >= world->getLevelsCount() - 1) return;
-    const std::string next = world->getLevelAtIndex(i + 1);
-    if (state->unlockLevel(next)) {
+    // The save made when the last pest went may already have opened the next level: this
+    // attempt opened it all the same.
+    if (saveWinRecords(level, ShotsUsed, stars, BonusCaughtCount, Score) || WinOpenedNextLevel)
         state->setNewLevelUnlocked(true);
-        // The number of the level just opened, saved with the rest of this end.
-        eng::SettingsStore::instance().setInt(
-            "lastLevelUnlockedInWorld" + std::to_string(world->getWorldID()), i + 2);
+
+    // An apple that came back onto the owl after the win cost points the early save did not
+    // know of. The best it stored was never shown: the level keeps what it would have kept
+    // without it, the better of its best before this attempt and the score the results show.
+    // (A stored 0 is no result yet: the early save wrote over it whatever its points.)
+    const bool raised = PointsBeforeWin == 0 || PointsBeforeWin < WinSavedPoints;
+    if (WinSaved && raised && Score < WinSavedPoints) {
+        const bool keepBefore = PointsBeforeWin != 0 && PointsBeforeWin >= Score;
+        state->savePointsCount(level, keepBefore ? PointsBeforeWin : Score, true);
     }
 }
 

@@ -173,6 +173,12 @@ void GameScene::update(float dt) {
             if (LevelOver && !LevelWon) EndReady = true;
             LevelOver = true;
         }
+
+        // Every pest is gone: the win goes to the store in this frame, while the end may still
+        // wait seconds for debris and the last pest's fall (a kill meanwhile keeps it). No apple
+        // can be thrown any more and the clock has stopped, so the stars and the bonus are final;
+        // the end writes its records over these. An end that began in this frame wrote them.
+        if (LevelWon && SimulationRunning && !WinSaved) saveWinAtOnce();
     }
     stepPhysics(dt);
 }
