@@ -1,6 +1,7 @@
 // GameScene outcome: stars from the level's thresholds, the apple and time bonus, saved records
 // kept at their best, the next level unlocked (or not), a loss after a win, and the floating
-// points with their fade.
+// points with their fade; a win saved the moment its last pest goes, the end counting what came
+// after it.
 #include <gtest/gtest.h>
 
 #include "PlayTestEnv.h"
@@ -177,6 +178,86 @@ TEST_F(GameSceneOutcomeTest, RecordsKeepTheBestAndALossMarksTheLevelLost) {
     EXPECT_EQ(state()->getSavedPointsCount("A.xml"), best);
     EXPECT_EQ(state()->getSavedStarsCount("A.xml"), 3);
     EXPECT_EQ(state()->getSavedLevelStatus("C.xml"), LevelStatusLocked);
+}
+
+// The win is in the store from the frame the last pest goes, while its fall still plays, and
+// leaves the score and what the results read alone; the end then runs as it always did: the
+// results get this attempt's own values with what was scored after the win (over a pause), the
+// store keeps the best, and "new level" is said when this attempt opened it. An apple back on
+// the owl after the win costs points the early save did not know of: the store ends with what
+// it would have kept without that save, never the higher score nobody was shown.
+TEST_F(GameSceneOutcomeTest, AWinIsStoredAtOnceAndTheEndStillCountsWhatCameAfterIt) {
+    world({"win.xml", "after.xml"}, "win.xml");
+    // The early save holds 10000 for the bug, 3000 for the apple left and 1000 to 1200 for the
+    // time: 14000 to 14200, so 13500 to 13700 after an apple back on the owl.
+    struct Case {
+        const char* what;
+        int before;     // the level's best points before the attempt, 0 = none
+        int after;      // points scored between the win and the end
+        bool nextShut;  // the next level is still locked
+        int keptBefore; // 1: the store ends with `before`, 0: with this attempt's score
+    } cases[] = {
+        {"first win, debris after it", 0, 500, true, 0},
+        {"first win, an apple back on the owl after it", 0, -500, true, 0},
+        {"best between the end's score and the early save's", 13800, -500, false, 1},
+        {"best below both", 100, -500, false, 0},
+        {"best above both", 20000, -500, false, 1},
+        {"best above both, debris after the win", 20000, 500, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state()->savePointsCount("win.xml", c.before, true);
+        state()->saveLevelStatus("win.xml", LevelStatusStarted);
+        state()->saveLevelStatus("after.xml", c.nextShut ? LevelStatusLocked : LevelStatusStarted);
+        store().setInt("lastLevelUnlockedInWorld1", 1);
+        store().flush();
+        GameScene* s = open("win.xml");
+        runOnStage(s);
+        ASSERT_TRUE(winWithTheFirstApple(s));
+        ASSERT_TRUE(s->SimulationRunning) << "the end began with the win: nothing left to test";
+        const float elapsed = s->ElapsedTime;
+        const int bonus = 3000 + static_cast<int>(120.f - elapsed) * 10;
+        ASSERT_GE(bonus, 4000);
+
+        // The frame of the win: the store has it, nothing else moved.
+        EXPECT_EQ(state()->getSavedLevelStatus("win.xml"), LevelStatusWon);
+        EXPECT_EQ(state()->getSavedStarsCount("win.xml"), 3);
+        EXPECT_EQ(state()->getSavedUsedProjectilesCount("win.xml"), 1);
+        EXPECT_EQ(state()->getSavedPointsCount("win.xml"), std::max(c.before, 10000 + bonus));
+        EXPECT_EQ(state()->getSavedLevelStatus("after.xml"),
+                  c.nextShut ? LevelStatusUnlocked : LevelStatusStarted);
+        EXPECT_EQ(store().getInt("lastLevelUnlockedInWorld1"), c.nextShut ? 2 : 1);
+        EXPECT_EQ(s->Score, 10000);
+        EXPECT_EQ(labelWithText(s, "1 x 3000"), nullptr);
+        EXPECT_EQ(state()->getIGPointsCount(), 0);
+        EXPECT_EQ(state()->getIGStarsCount(), 0);
+        EXPECT_FALSE(state()->getNewLevelUnlocked());
+
+        // A pause while the bug falls, then points after the win.
+        s->showPauseOverlay();
+        for (int i = 0; i < 30; ++i)
+            eng::Director::instance().step(1.f / 60.f);
+        s->hidePauseOverlay();
+        s->showTempScore(c.after, eng::Vec2(400.f, 100.f), 0.f);
+        for (int i = 0; i < 1200 && s->SimulationRunning; ++i)
+            eng::Director::instance().step(1.f / 60.f);
+        ASSERT_FALSE(s->SimulationRunning) << "the level never ended";
+
+        const int shown = 10000 + c.after + bonus;
+        EXPECT_EQ(s->ElapsedTime, elapsed);
+        EXPECT_EQ(s->Score, shown);
+        EXPECT_NE(labelWithText(s, "1 x 3000"), nullptr);
+        EXPECT_EQ(state()->getIGPointsCount(), shown);
+        EXPECT_EQ(state()->getIGStarsCount(), 3);
+        EXPECT_EQ(state()->getIGUsedProjectilesCount(), 1);
+        EXPECT_EQ(state()->getIGRemainingProjectilesCount(), 1);
+        EXPECT_EQ(state()->getNewLevelUnlocked(), c.nextShut);
+        EXPECT_EQ(state()->getSavedPointsCount("win.xml"), c.keptBefore ? c.before : shown);
+        EXPECT_EQ(state()->getSavedStarsCount("win.xml"), 3);
+        EXPECT_EQ(state()->getSavedLevelStatus("win.xml"), LevelStatusWon);
+        EXPECT_EQ(state()->getSavedLevelStatus("after.xml"),
+                  c.nextShut ? LevelStatusUnlocked : LevelStatusStarted);
+    }
 }
 
 TEST_F(GameSceneOutcomeTest, FloatingPointsFadeInStayAndGo) {

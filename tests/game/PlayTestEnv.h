@@ -1,8 +1,10 @@
 // Test set-up for playing a level: the level scene's test set-up with the small play asset tree
 // of tests/fixtures/game/play (an owl, apples, a bug, a ground, editable throwers and a few
-// levels), plus helpers that touch the scene the way a finger does.
+// levels), plus helpers that touch the scene the way a finger does and a shot that wins.
 #pragma once
 #include "LevelTestEnv.h"
+
+#include <cmath>
 
 #include "engine/Scene.h"
 #include "engine/Touch.h"
@@ -52,6 +54,29 @@ class PlayTest : public LevelTest {
         holder->addChild(s);
         eng::Director::instance().runWithScene(holder);
         eng::Director::instance().step(1.f / 60.f);
+    }
+
+    // Plays the shot that wins "win.xml" (its one bug, with the first of its two apples): a
+    // finger on the waiting apple drawn 136 units away at 20 degrees, one frame a move, released;
+    // then frames until the last pest is gone. The scene must be on stage. False when it was not
+    // won within 10 s.
+    bool winWithTheFirstApple(GameScene* s) {
+        eng::Director& d = eng::Director::instance();
+        if (!s->ProjectileReady) return false;
+        const b2Vec2 at = s->Elements[s->ProjectileIndex]->getBody()->GetPosition();
+        const eng::Vec2 from = s->ElementLayer->getPosition() + eng::Vec2(at.x, at.y) * kPixelsPerMeter;
+        const float a = 20.f * 3.14159265f / 180.f;
+        const eng::Vec2 to = from + eng::Vec2(std::cos(a), std::sin(a)) * 136.f;
+        if (!down(s, from)) return false;
+        d.step(1.f / 60.f);
+        for (int i = 1; i <= 8; ++i) {
+            move(s, from + (to - from) * (i / 8.f));
+            d.step(1.f / 60.f);
+        }
+        up(s, to);
+        for (int i = 0; i < 600 && !s->LevelWon; ++i)
+            d.step(1.f / 60.f);
+        return s->LevelWon;
     }
 
     std::unique_ptr<eng::Touch> touch_;
