@@ -1,7 +1,8 @@
 // The records of a level end against the worst a device does to them: a child process ending
 // levels in a loop is killed at random instants, hundreds of times, and the store must hold a
 // consistent state after each kill with no best result lower; and two copies of the game on one
-// data folder, each saving its own results, must keep each other's best.
+// data folder, each saving its own results, must keep each other's best; and a won level killed
+// before its end begins must still be won at the next launch.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,6 +212,72 @@ TEST_F(LevelEndStoreTest, RandomKillsDuringLevelEndsLeaveEveryRecordWholeAndNoBe
     for (const auto& world : seen)
         won += world[1].status != LevelStatusLocked;
     EXPECT_GT(won, kWorlds / 2) << "the children seldom won a level: the kills came too early";
+}
+
+// The last pest is gone but its fall still plays, so the end has not begun; the player pauses
+// (or does not) and the game is killed there, as a phone does to an app swiped away. The next
+// launch finds the level won with its stars and points, and the next level open.
+TEST_F(LevelEndStoreTest, AKillAfterTheLastPestWentButBeforeTheEndKeepsTheWin) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing on");
+        for (const char* end : {"", "-wal", "-shm"})
+            unlink((file + end).c_str());
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(ready[0]);
+            if (!store().open(file)) _exit(3);
+            WorldTable* t = WorldTable::sharedWorldTable();
+            t->emptyWorldTable();
+            t->addWorld("W.xml", 1);
+            t->getWorldAtIndex(0)->addNewLevel("win.xml");
+            t->getWorldAtIndex(0)->addNewLevel("after.xml");
+            state()->setWorldXML("W.xml");
+            state()->initGameDatas();
+            GameScene* s = open("win.xml");
+            runOnStage(s);
+            if (!winWithTheFirstApple(s)) _exit(6);
+            if (!s->SimulationRunning) _exit(7); // the end began with the win
+            if (paused) {
+                eng::Director::instance().queueBackKey();
+                eng::Director::instance().step(1.f / 60.f);
+                if (!s->PauseShown) _exit(8);
+            }
+            // The play clock, stopped at the win, for the points the parent expects.
+            const std::string elapsed = std::to_string(s->ElapsedTime) + "\n";
+            if (write(ready[1], elapsed.data(), elapsed.size()) != ssize_t(elapsed.size())) _exit(5);
+            for (;;)
+                pause();
+        }
+        close(ready[1]);
+        char text[64] = {};
+        const ssize_t n = read(ready[0], text, sizeof text - 1);
+        close(ready[0]);
+        if (n <= 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            FAIL() << "the child did not reach the win: exit " << WEXITSTATUS(status);
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ASSERT_EQ(integrity(file), "ok");
+        ASSERT_TRUE(store().open(file));
+        const float elapsed = std::strtof(text, nullptr);
+        EXPECT_EQ(state()->getSavedLevelStatus("win.xml"), LevelStatusWon);
+        EXPECT_EQ(state()->getSavedStarsCount("win.xml"), 3);
+        EXPECT_EQ(state()->getSavedUsedProjectilesCount("win.xml"), 1);
+        // The bug, the apple left and the seconds to spare, as the results would have shown.
+        EXPECT_EQ(state()->getSavedPointsCount("win.xml"),
+                  10000 + 3000 + static_cast<int>(120.f - elapsed) * 10);
+        EXPECT_EQ(state()->getSavedLevelStatus("after.xml"), LevelStatusUnlocked);
+        EXPECT_EQ(store().getInt("lastLevelUnlockedInWorld1"), 2);
+        store().close();
+    }
 }
 
 TEST_F(LevelEndStoreTest, TwoCopiesOnOneFolderKeepEachOthersBestAndBothSave) {
