@@ -81,9 +81,13 @@ bool LevelSelectorScene::init() {
     worldXML_ = state->getWorldXML();
     WorldTable* table = WorldTable::sharedWorldTable();
     world_ = table->getWorldWithXMLName(worldXML_);
-    // With no world chosen (or one the game does not list) the first world is shown: its medals
-    // are the ones shown and remembered, never under an empty or foreign world name.
-    if (world_) worldXML_ = world_->getWorldXMLName();
+    // With no world chosen (or one the game does not list: a designer's world) the first world
+    // is shown. Its pictures, music and medals go with its levels: the medals are remembered
+    // under its name (never an empty one), the pictures are not another world's.
+    if (world_) {
+        worldXML_ = world_->getWorldXMLName();
+        worldId_ = world_->getWorldID();
+    }
     if (state->getPreviousSceneId() == SceneIdWorldSelector) {
         selectedLevel_ = -1;
     } else {

@@ -246,6 +246,19 @@ TEST_F(LevelSelectorSceneTest, WithNoWorldChosenTheFirstWorldsMedalsAreShownAndK
     EXPECT_EQ(store().getInt("lastCupForWorld_", -1), -1) << "nothing under an empty world name";
 }
 
+TEST_F(LevelSelectorSceneTest, AWorldTheGameDoesNotListShowsTheFirstWorldWithItsOwnPictures) {
+    // A designer's world played from the world browser, after world 2 was visited.
+    state()->setSelectedWorldID(2);
+    state()->setWorldXML("Designer_World.xml");
+    state()->updateScenes(3, 2);
+    LevelSelectorScene* ls = show<LevelSelectorScene>(LevelSelectorScene::scene());
+    ASSERT_NE(ls, nullptr);
+    EXPECT_EQ(ls->getLevelIcon(0)->getStringParam(), "A01.xml");
+    EXPECT_EQ(spritesOf(ls, "GFX/Levels/bg_lvl_01.png").size(), 1u);
+    EXPECT_EQ(spritesOf(ls, "GFX/Levels/bg_lvl_02.png").size(), 0u);
+    EXPECT_EQ(count("playBackgroundMusic", "SFX/Niveaux/sfx_lvl_screen_w1.m4a"), 1);
+}
+
 TEST_F(LevelSelectorSceneTest, MedalHintsShowWhilePressed) {
     for (const char* l : {"A01.xml", "A02.xml", "A03.xml", "A04.xml", "A05.xml", "A06.xml", "A07.xml"})
         level(l, LevelStatusWon, 1);
