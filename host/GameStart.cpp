@@ -37,6 +37,10 @@ std::string binaryDir() {
 } // namespace
 
 StartResult prepareGame(const HostOptions& opt, std::string& error) {
+    // The device's host may start the game again in the same process (its activity made anew
+    // after the player left): the director of the last run has ended and would end this one at
+    // its first frame. Each start begins from a fresh director.
+    eng::Director::instance().reset();
     if (opt.headless) {
         // No window and no sound card: SDL's dummy drivers, whatever the environment says.
         setenv("SDL_VIDEODRIVER", "dummy", 1);

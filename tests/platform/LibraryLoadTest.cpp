@@ -130,6 +130,38 @@ TEST_F(LibraryLoadTest, HostLoadsTheCoreByNameAndTheCoreCallsTheHostBack) {
     dlclose(lib);
 }
 
+TEST_F(LibraryLoadTest, TheActivityMadeAgainInTheSameProcessPlaysAgain) {
+    // The player leaves the game and comes back while the process lives on: SDL's glue calls
+    // SDL_main again in the same process, after the first run has ended.
+    jvalue name;
+    name.l = env->NewStringUTF("noctelle");
+    ASSERT_EQ(callStatic("loadLibrary", "(Ljava/lang/String;)V", &name), "");
+    env->DeleteLocalRef(name.l);
+    void* lib = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(lib, nullptr);
+    using Main = int (*)(int, char**);
+    auto sdlMain = reinterpret_cast<Main>(dlsym(lib, "SDL_main"));
+    ASSERT_NE(sdlMain, nullptr);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::filesystem::path shot = dir / ("run" + std::to_string(run) + ".png");
+        std::string script = (dir / "script.txt").string();
+        std::ofstream(script) << "frames 30\nscreenshot " << shot.string() << "\n";
+        std::vector<std::string> args = {
+            "noctelle", "--headless", "--assets", NOCTELLE_SOURCE_ASSETS, "--data", (dir / "data").string(),
+            "--script", script};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        EXPECT_EQ(sdlMain(static_cast<int>(args.size()), argv.data()), 0);
+        // The frames ran and the screen was drawn: the game did not end as it came on.
+        EXPECT_TRUE(std::filesystem::exists(shot));
+    }
+    EXPECT_FALSE(env->ExceptionCheck());
+    dlclose(lib);
+}
+
 TEST(LibraryExports, OnlyTheHostsEntryPoints) {
     // The symbol table of the library: what the host can look up, and nothing of the core's
     // insides (which would clash with another library's symbols in the same process).
