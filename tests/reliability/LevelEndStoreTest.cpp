@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sqlite3.h>
@@ -218,24 +219,23 @@ TEST_F(LevelEndStoreTest, RandomKillsDuringLevelEndsLeaveEveryRecordWholeAndNoBe
 // (or does not) and the game is killed there, as a phone does to an app swiped away. The next
 // launch finds the level won with its stars and points, and the next level open.
 TEST_F(LevelEndStoreTest, AKillAfterTheLastPestWentButBeforeTheEndKeepsTheWin) {
+    WorldTable* t = WorldTable::sharedWorldTable();
+    t->emptyWorldTable();
+    t->addWorld("W.xml", 1);
+    t->getWorldAtIndex(0)->addNewLevel("win.xml");
+    t->getWorldAtIndex(0)->addNewLevel("after.xml");
+    state()->setWorldXML("W.xml");
     for (bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused" : "playing on");
         for (const char* end : {"", "-wal", "-shm"})
             unlink((file + end).c_str());
+        ASSERT_TRUE(store().open(file));
+        state()->initGameDatas();
+        store().close();
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        pid_t pid = child([&] {
             close(ready[0]);
-            if (!store().open(file)) _exit(3);
-            WorldTable* t = WorldTable::sharedWorldTable();
-            t->emptyWorldTable();
-            t->addWorld("W.xml", 1);
-            t->getWorldAtIndex(0)->addNewLevel("win.xml");
-            t->getWorldAtIndex(0)->addNewLevel("after.xml");
-            state()->setWorldXML("W.xml");
-            state()->initGameDatas();
             GameScene* s = open("win.xml");
             runOnStage(s);
             if (!winWithTheFirstApple(s)) _exit(6);
@@ -246,11 +246,13 @@ TEST_F(LevelEndStoreTest, AKillAfterTheLastPestWentButBeforeTheEndKeepsTheWin) {
                 if (!s->PauseShown) _exit(8);
             }
             // The play clock, stopped at the win, for the points the parent expects.
-            const std::string elapsed = std::to_string(s->ElapsedTime) + "\n";
-            if (write(ready[1], elapsed.data(), elapsed.size()) != ssize_t(elapsed.size())) _exit(5);
+            char elapsed[32];
+            const int length = std::snprintf(elapsed, sizeof elapsed, "%.9g\n", double(s->ElapsedTime));
+            if (write(ready[1], elapsed, size_t(length)) != length) _exit(5);
             for (;;)
                 pause();
-        }
+        });
+        ASSERT_GE(pid, 0);
         close(ready[1]);
         char text[64] = {};
         const ssize_t n = read(ready[0], text, sizeof text - 1);
