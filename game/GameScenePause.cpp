@@ -152,6 +152,12 @@ void GameScene::showPauseOverlay(eng::Ref*) {
     // An aim (or any gesture) in progress is called off: the finger lifted behind the overlay
     // must not throw an apple that would fly on resume.
     if (TouchActive) touchCancelled(nullptr);
+    // The last pest may have gone in the frame just played; the next frame, which would find the
+    // win and keep it, waits behind the overlay: find it and keep it now, before a kill can come.
+    if (SimulationRunning && !LevelWon && !isTutorialPlay()) {
+        checkNuisanceStatus();
+        saveWinAtOnce();
+    }
     PauseShown = true;
     buildPauseOverlay();
     if (PauseOverlay) PauseOverlay->setPosition(eng::Vec2(0.f, 0.f));

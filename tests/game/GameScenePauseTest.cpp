@@ -158,19 +158,38 @@ TEST_F(GameScenePauseTest, RestartKeepsTheThrowerAsSetLeavingAndComingBackDoesNo
 TEST_F(GameScenePauseTest, LeavingAWonLevelBeforeItsEndKeepsTheWin) {
     // The last pest is gone and its fall still plays, so the end has not begun: a player who
     // pauses then and leaves, either way, keeps the win and the next level's unlock, saved once.
-    for (bool restart : {false, true}) {
-        SCOPED_TRACE(restart ? "restart" : "levels");
+    // A pest gone in the very frame before the pause: the frame that would find the win waits
+    // behind the overlay, and the win is in the store all the same before the player leaves.
+    const struct {
+        bool restart, justNow;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        const bool restart = c.restart;
+        SCOPED_TRACE(std::string(restart ? "restart" : "levels") +
+                     (c.justNow ? ", the pest gone just now" : ""));
         world({"throwers.xml", "next.xml"});
         state()->setLevelXML("throwers.xml");
         state()->saveLevelStatus("next.xml", LevelStatusLocked);
         GameScene* s = open("throwers.xml");
         runOnStage(s);
         s->ShotsUsed = 1;
-        s->LevelOver = s->LevelWon = true;
-        s->EndReady = false;
+        if (c.justNow) {
+            ASSERT_FALSE(s->NuisanceIndexes.empty());
+            for (int i : s->NuisanceIndexes)
+                s->destroyElem(i);
+        } else {
+            s->LevelOver = s->LevelWon = true;
+            s->EndReady = false;
+        }
         eng::Director::instance().queueBackKey();
         steps(1);
         ASSERT_TRUE(s->PauseShown);
+        if (c.justNow) {
+            EXPECT_TRUE(s->LevelWon);
+            EXPECT_EQ(state()->getSavedLevelStatus("throwers.xml"), LevelStatusWon);
+            EXPECT_EQ(state()->getSavedLevelStatus("next.xml"), LevelStatusUnlocked);
+            EXPECT_FALSE(state()->getNewLevelUnlocked()); // the results' to say, at the end
+        }
         if (restart)
             s->restartLevel(itemOf(s->RestartButton));
         else
