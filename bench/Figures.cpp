@@ -21,11 +21,23 @@ std::map<std::string, Figure>& figures() {
 
 bool g_quick = false;
 
-const char* const kOrder[] = {
-    "frame_ratio_shipped", "frame_ratio_stress", "frame_ratio_3000",     "load_ratio",
-    "load_ms_cold",        "decode_floor_ms",    "load_cold_over_floor", "longest_frame_over_median",
-    "sim_speed",           "sim_speed_mean",     "draw_ms_300",          "rss_mb_boot",
-    "rss_mb_level",        "rss_mb_results",     "rss_mb_window",        "rss_mb_window_floor"};
+const char* const kOrder[] = {"frame_ratio_shipped",
+                              "frame_ratio_stress",
+                              "frame_ratio_3000",
+                              "load_ratio",
+                              "load_ms_cold",
+                              "decode_floor_ms",
+                              "load_cold_over_floor",
+                              "longest_frame_over_median",
+                              "longest_update_over_median",
+                              "sim_speed",
+                              "sim_speed_mean",
+                              "draw_ms_300",
+                              "rss_mb_boot",
+                              "rss_mb_level",
+                              "rss_mb_results",
+                              "rss_mb_window",
+                              "rss_mb_window_floor"};
 
 } // namespace
 
