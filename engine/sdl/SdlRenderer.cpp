@@ -134,6 +134,18 @@ void SdlRenderer::dropUnheldCopies() {
         t->dropBackendHandle(this);
 }
 
+void SdlRenderer::copyHeldPictures() {
+    // A picture in the texture cache that only the cache holds is on no node (the purge would
+    // let it go); a made picture (a label's text) lives only while its node does.
+    TextureCache& cache = TextureCache::instance();
+    for (Texture* t : Texture::liveTextures()) {
+        if (t->backendHandle(this)) continue;
+        const bool cached = !t->path().empty() && cache.textureForKey(t->path()) == t;
+        if (cached && t->referenceCount() == 1) continue;
+        gpuTexture(t);
+    }
+}
+
 void SdlRenderer::draw(const RenderQueue& queue) {
     if (!renderer_) return;
     // Before the new screen's pictures are uploaded, so that the two screens' copies are not
@@ -187,6 +199,9 @@ void SdlRenderer::draw(const RenderQueue& queue) {
         drawQuad(tex, v, software_ && tex ? softwareGrid(v, tw, th) : 1);
     }
     if (present_) SDL_RenderPresent(renderer_);
+    // The frame that builds a screen is the wait the player expects on a change of screen; the
+    // new screen's first frame would otherwise make every copy at once.
+    if (Director::instance().nextScene()) copyHeldPictures();
 }
 
 } // namespace eng

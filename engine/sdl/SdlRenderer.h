@@ -26,6 +26,8 @@ class SdlRenderer : public Renderer {
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // Clears the whole output to black, draws the quads inside the show-all viewport, presents.
+    // In the frame that built the next screen (it comes on stage at the next step), also makes
+    // the copies of that screen's pictures, so that its first frame only draws.
     void draw(const RenderQueue& queue) override;
 
     // The fit used by the last draw (output pixels, origin top-left).
@@ -44,6 +46,9 @@ class SdlRenderer : public Renderer {
     // When the screen has changed: drops the copies of the pictures that only the texture cache
     // holds any more (the last screen's, the boot's splash pictures), which nothing draws.
     void dropUnheldCopies();
+    // Makes the copy of every picture a node holds that has none yet: those of a screen built
+    // and waiting to come on stage.
+    void copyHeldPictures();
     // One quad as triangles; grid > 1 cuts it into grid x grid cells first.
     void drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid);
 

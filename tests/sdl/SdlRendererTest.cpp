@@ -377,4 +377,65 @@ TEST_F(SdlRendererDraw, AChangeOfScreenLetsGoTheCopiesOfPicturesOnlyTheCacheHold
     std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
+TEST_F(SdlRendererDraw, TheFrameThatBuildsTheNextScreenMakesItsCopiesAndItsFirstFrameOnlyDraws) {
+    // A screen built in a frame (the loading scene's last) waits for the next step to come on
+    // stage: that frame makes the copies of every picture its nodes hold, shown yet or not (a
+    // button that slides in later, a label's text), and none of a picture only the cache holds.
+    char dir[] = "/tmp/noctelle-ahead-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string shown = std::string(dir) + "/shown.png", unheld = std::string(dir) + "/unheld.png";
+    for (const std::string& f : {shown, unheld}) {
+        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
+        ASSERT_EQ(IMG_SavePNG(made->surface(), f.c_str()), 0);
+    }
+    eng::TextureCache& cache = eng::TextureCache::instance();
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sw = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(sw, nullptr);
+    {
+        eng::SdlRenderer r(sw, false);
+        eng::Director& d = eng::Director::instance();
+        d.setRenderer(&r);
+        addSprite(scene, sdltest::solidTexture(8, 8, kRed), 100, 100);
+        d.step(1.f / 60.f);
+        ASSERT_EQ(r.texturesMade(), 1);
+
+        eng::Scene* next = eng::Scene::create();
+        eng::Texture* picture = cache.addImage(shown);
+        ASSERT_NE(cache.addImage(unheld), nullptr);
+        addSprite(next, picture, 300, 300);
+        eng::Texture* later = sdltest::solidTexture(8, 8, kGreen);
+        addSprite(next, later, 500, 300)->setVisible(false);
+        eng::Label* label = eng::Label::create(
+            "Noctelle", std::string(NOCTELLE_SOURCE_ASSETS) + "/BradBunR.ttf", 40, eng::Size(300, 120),
+            eng::TextAlignment::Center, eng::VerticalTextAlignment::Center);
+        ASSERT_TRUE(label->hasFont());
+        label->setPosition(800, 500);
+        next->addChild(label);
+        d.replaceScene(next);
+        eng::AutoreleasePool::instance().drain(); // as a step does before it draws
+        eng::RenderQueue q;
+        d.buildRenderQueue(q);
+        r.draw(q); // the frame that built it draws the screen still on stage
+        EXPECT_NE(picture->backendHandle(&r), nullptr);
+        EXPECT_NE(later->backendHandle(&r), nullptr) << "held by a node not shown yet";
+        EXPECT_NE(label->getTexture()->backendHandle(&r), nullptr);
+        EXPECT_EQ(cache.textureForKey(unheld)->backendHandle(&r), nullptr) << "on no node";
+        EXPECT_EQ(r.texturesMade(), 4);
+
+        d.step(1.f / 60.f); // the new screen's first frame
+        ASSERT_EQ(d.runningScene(), next);
+        EXPECT_EQ(r.texturesMade(), 4) << "the first frame made a copy";
+        OffscreenFrame shot;
+        d.buildRenderQueue(q);
+        shot.render(q);
+        EXPECT_TRUE(near(designPixel(shot, 300, 300), kBlue)) << str(designPixel(shot, 300, 300));
+        d.setRenderer(nullptr);
+    }
+    cache.removeAllTextures();
+    SDL_DestroyRenderer(sw);
+    SDL_FreeSurface(target);
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
+
 } // namespace
