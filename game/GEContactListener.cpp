@@ -88,9 +88,64 @@ void markImpactOnNuisance(State* a, State* b) {
     if (b->type == GETypeNuisance && a->destroyedOnImpact()) a->destroyElem = true;
 }
 
+// What a solved contact records on its two elements, once its strongest impulse is known.
+void recordSolved(b2Contact* contact, float m) {
+    State* a = stateOf(contact->GetFixtureA());
+    State* b = stateOf(contact->GetFixtureB());
+    if (!a || !b) return;
+
+    if (m > a->contactMaxImpulse) a->contactMaxImpulse = m;
+    if (m > b->contactMaxImpulse) b->contactMaxImpulse = m;
+
+    // The contact point plays no part in the rule: no world manifold is worked out for it.
+    markImpactOnNuisance(a, b);
+
+    registerHit(a, b, m);
+    registerHit(b, a, m);
+
+    if (a->destroyedOnImpact() && b->type == GETypePlayer && a->collisionWithPlayer)
+        a->resetProjectile = true;
+    else if (b->destroyedOnImpact() && a->type == GETypePlayer && b->collisionWithPlayer)
+        b->resetProjectile = true;
+}
+
+// Asks for the line of a fixture's user data, without waiting for it.
+void fetchUserDataOf(b2Fixture* f) {
+    __builtin_prefetch(&f->GetUserData());
+}
+
+// Asks for the record a fixture carries (the level's fixtures; other bodies go without).
+void fetchStateOf(b2Fixture* f) {
+    if (uintptr_t p = f->GetUserData().pointer) __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
+}
+
 } // namespace
 
+void GEContactListener::settleSolvedContacts() {
+    // At 3000 elements the solver's own data has evicted the contacts, their fixtures and the
+    // records by the time a contact is reported: each is asked for a few contacts ahead, the
+    // contact first, then its fixtures, then the records they carry.
+    constexpr size_t kContactAhead = 12, kFixtureAhead = 8, kStateAhead = 4;
+    const size_t n = solved_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kContactAhead < n) __builtin_prefetch(solved_[i + kContactAhead].contact);
+        if (i + kFixtureAhead < n) {
+            b2Contact* c = solved_[i + kFixtureAhead].contact;
+            fetchUserDataOf(c->GetFixtureA());
+            fetchUserDataOf(c->GetFixtureB());
+        }
+        if (i + kStateAhead < n) {
+            b2Contact* c = solved_[i + kStateAhead].contact;
+            fetchStateOf(c->GetFixtureA());
+            fetchStateOf(c->GetFixtureB());
+        }
+        recordSolved(solved_[i].contact, solved_[i].impulse);
+    }
+    solved_.clear();
+}
+
 void GEContactListener::BeginContact(b2Contact* contact) {
+    if (!solved_.empty()) settleSolvedContacts();
     State* a = stateOf(contact->GetFixtureA());
     State* b = stateOf(contact->GetFixtureB());
     if (!a || !b) return;
@@ -117,6 +172,7 @@ void GEContactListener::BeginContact(b2Contact* contact) {
 }
 
 void GEContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
+    if (!solved_.empty()) settleSolvedContacts();
     State* a = stateOf(contact->GetFixtureA());
     State* b = stateOf(contact->GetFixtureB());
     if (!a || !b) return;
@@ -158,26 +214,11 @@ void GEContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse* im
         if (std::isnan(v)) return;
         m = std::max(m, v);
     }
-    State* a = stateOf(contact->GetFixtureA());
-    State* b = stateOf(contact->GetFixtureB());
-    if (!a || !b) return;
-
-    if (m > a->contactMaxImpulse) a->contactMaxImpulse = m;
-    if (m > b->contactMaxImpulse) b->contactMaxImpulse = m;
-
-    // The contact point plays no part in the rule: no world manifold is worked out for it.
-    markImpactOnNuisance(a, b);
-
-    registerHit(a, b, m);
-    registerHit(b, a, m);
-
-    if (a->destroyedOnImpact() && b->type == GETypePlayer && a->collisionWithPlayer)
-        a->resetProjectile = true;
-    else if (b->destroyedOnImpact() && a->type == GETypePlayer && b->collisionWithPlayer)
-        b->resetProjectile = true;
+    solved_.push_back({contact, m});
 }
 
 void GEContactListener::EndContact(b2Contact* contact) {
+    if (!solved_.empty()) settleSolvedContacts();
     State* a = stateOf(contact->GetFixtureA());
     State* b = stateOf(contact->GetFixtureB());
     if (a && b) {

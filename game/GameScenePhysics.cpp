@@ -234,6 +234,7 @@ void GameScene::makeVisible(GameElement* element, bool visible) {
 void GameScene::stepPhysics(float dt) {
     if (!PhysicsWorld || bodiesLocked("stepping the world")) return;
     PhysicsWorld->Step(dt, 8, 3);
+    if (ContactListener) ContactListener->settleSolvedContacts();
     // The elements' nodes lie apart in memory: the node of a body a few places on is asked for
     // while this one is copied.
     constexpr int kAhead = 4;

@@ -143,8 +143,10 @@ TEST_F(GEContactListenerTest, ALandingIsRecordedWhetherTheFixturesCarryTheRecord
             e->setPhysicsBody(body);
         }
         Outcome o{};
-        for (int i = 0; i < 40 && !faller->getGEStartCollisionEffects(); ++i)
+        for (int i = 0; i < 40 && !faller->getGEStartCollisionEffects(); ++i) {
             world.Step(kFrame, 8, 3);
+            listener.settleSolvedContacts();
+        }
         o.fallerHit = faller->getGEStartCollisionEffects();
         o.groundHit = ground->getGEStartCollisionEffects();
         o.fallerList = faller->collidedElementIndexes();
@@ -174,6 +176,62 @@ TEST_F(GEContactListenerTest, ALandingIsRecordedWhetherTheFixturesCarryTheRecord
         EXPECT_EQ(o.groundList, std::vector<int>{7});
         EXPECT_EQ(o.fallerList, std::vector<int>{3});
         EXPECT_GT(o.fallerImpulse, 0.f);
+    }
+}
+
+// A solved contact is noted during the step and recorded after it; a contact that begins or
+// ends before then (the world's sub-steps for fast bodies) must find it recorded already, as if
+// it had been recorded at once.
+TEST_F(GEContactListenerTest, ASolvedContactIsRecordedBeforeTheNextContactBeginsOrEnds) {
+    struct Case {
+        bool ends; // else a contact begins
+        float damage, impulse;
+        const char* what;
+    };
+    const Case cases[] = {
+        {true, 1.f, 0.f, "a contact that ends takes the damage of the impulse solved before"},
+        {false, 0.f, 0.f, "a contact that begins starts from no impulse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b2World world(b2Vec2(0.f, -10.f));
+        GEContactListener listener;
+        world.SetContactListener(&listener);
+        GameElement* ground = GameElement::createWithImage("x.png");
+        GameElement* crate = GameElement::createWithImage("x.png");
+        ground->setTag(0);
+        crate->setTag(1);
+        b2PolygonShape box;
+        box.SetAsBox(0.5f, 0.5f);
+        for (GameElement* e : {ground, crate}) {
+            b2BodyDef def;
+            def.type = e == crate ? b2_dynamicBody : b2_staticBody;
+            def.position.Set(0.f, e == crate ? 0.99f : 0.f);
+            b2Body* body = world.CreateBody(&def);
+            body->CreateFixture(&box, 1.f)->GetUserData().pointer = reinterpret_cast<uintptr_t>(e->state());
+            e->setPhysicsBody(body);
+        }
+        world.Step(kFrame, 8, 3);
+        listener.settleSolvedContacts();
+        b2Contact* contact = world.GetContactList();
+        ASSERT_NE(contact, nullptr);
+        ASSERT_TRUE(contact->IsTouching());
+        crate->setGEInitHitPoints(1.f);
+        crate->setGEArmorPoints(5.f);
+        crate->setGEContactMaxImpulse(0.f);
+
+        b2ContactImpulse impulse{};
+        impulse.count = 1;
+        impulse.normalImpulses[0] = 8.f; // past the crate's armor
+        listener.PostSolve(contact, &impulse);
+        if (c.ends)
+            listener.EndContact(contact);
+        else
+            listener.BeginContact(contact);
+        listener.settleSolvedContacts();
+        EXPECT_FLOAT_EQ(crate->getGECurrentDamagesPoints(), c.damage);
+        EXPECT_FLOAT_EQ(crate->getGEContactMaxImpulse(), c.impulse);
+        world.SetContactListener(nullptr);
     }
 }
 
