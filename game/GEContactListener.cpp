@@ -119,13 +119,25 @@ void fetchStateOf(b2Fixture* f) {
     if (uintptr_t p = f->GetUserData().pointer) __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
 }
 
+// Where a body's mass lies in Box2D 2.4.1's body (read by every hit). Only a hint for the cache:
+// another layout would fetch a line for nothing and change nothing else.
+constexpr size_t kBodyMassOffset = 0x90;
+
+// Asks for the mass of the body of the record a fixture carries, once the record is at hand.
+void fetchBodyOf(b2Fixture* f) {
+    if (uintptr_t p = f->GetUserData().pointer)
+        if (const b2Body* body = reinterpret_cast<const State*>(p)->body)
+            __builtin_prefetch(reinterpret_cast<const char*>(body) + kBodyMassOffset);
+}
+
 } // namespace
 
 void GEContactListener::settleSolvedContacts() {
-    // At 3000 elements the solver's own data has evicted the contacts, their fixtures and the
-    // records by the time a contact is reported: each is asked for a few contacts ahead, the
-    // contact first, then its fixtures, then the records they carry.
-    constexpr size_t kContactAhead = 12, kFixtureAhead = 8, kStateAhead = 4;
+    // At 3000 elements the solver's own data has evicted the contacts, their fixtures, the
+    // records and the bodies by the time a contact is reported: each is asked for some contacts
+    // ahead, one after the other as the previous one has come (the contact, then its fixtures,
+    // then the records they carry, then the records' bodies).
+    constexpr size_t kBodyAhead = 8, kStateAhead = 16, kFixtureAhead = 24, kContactAhead = 32;
     const size_t n = solved_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kContactAhead < n) __builtin_prefetch(solved_[i + kContactAhead].contact);
@@ -138,6 +150,11 @@ void GEContactListener::settleSolvedContacts() {
             b2Contact* c = solved_[i + kStateAhead].contact;
             fetchStateOf(c->GetFixtureA());
             fetchStateOf(c->GetFixtureB());
+        }
+        if (i + kBodyAhead < n) {
+            b2Contact* c = solved_[i + kBodyAhead].contact;
+            fetchBodyOf(c->GetFixtureA());
+            fetchBodyOf(c->GetFixtureB());
         }
         recordSolved(solved_[i].contact, solved_[i].impulse);
     }
