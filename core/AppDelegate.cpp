@@ -116,6 +116,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     ScreenClass screen = screenClassForFrameSize(director.getFrameSize());
     Singleton* state = Singleton::getInstance(); // first use: texts loaded, sound setting applied
+    // Launched again in the same process (the host made its activity anew): the game state
+    // lived on but the sound engine is a new one, which must hear the player's setting too.
+    Singleton::setSoundDisabled(eng::SettingsStore::instance().getBool("soundIsDisabled"));
     state->setDeviceID(screen.deviceId);
     state->setDeviceType(screen.deviceType);
 

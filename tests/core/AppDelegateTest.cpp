@@ -91,6 +91,23 @@ TEST_F(AppDelegateTest, BackgroundPausesEverythingUntilForeground) {
     EXPECT_EQ(eng::Director::instance().frames(), at + 1);
 }
 
+TEST_F(AppDelegateTest, ALaunchAgainInTheSameProcessKeepsTheSoundOff) {
+    // The player turned the sound off, left, and the host made its activity again in the same
+    // process: the game state lives on, the sound engine is a new one.
+    store().setBool("initSettingsDone", true);
+    store().setBool("soundIsDisabled", true);
+    launch(eng::Size(1136, 640));
+    EXPECT_FLOAT_EQ(sound->getEffectsVolume(), 0.f);
+    app.reset();
+    eng::Director::instance().reset();
+    sound = new eng::RecordingSoundEngine();
+    eng::SoundEngine::install(std::unique_ptr<eng::SoundEngine>(sound));
+    launch(eng::Size(1136, 640));
+    EXPECT_FLOAT_EQ(sound->getBackgroundMusicVolume(), 0.f);
+    EXPECT_FLOAT_EQ(sound->getEffectsVolume(), 0.f);
+    EXPECT_TRUE(store().getBool("soundIsDisabled"));
+}
+
 TEST_F(AppDelegateTest, ComingBackToAPausedLevelLeavesItsSoundPaused) {
     launch(eng::Size(1136, 640));
     frames(1);
