@@ -116,9 +116,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     ScreenClass screen = screenClassForFrameSize(director.getFrameSize());
     Singleton* state = Singleton::getInstance(); // first use: texts loaded, sound setting applied
-    // Launched again in the same process (the host made its activity anew): the game state
-    // lived on but the sound engine is a new one, which must hear the player's setting too.
+    // Launched again in the same process (the host made its activity anew, as after a change of
+    // the device's language): the game state lived on, but the sound engine is a new one, which
+    // must hear the player's setting too, and the texts follow the language of now.
     Singleton::setSoundDisabled(eng::SettingsStore::instance().getBool("soundIsDisabled"));
+    const int language = languageFromCode(eng::Application::currentLanguage());
+    if (language != state->getLangue()) {
+        state->setLangue(language);
+        state->initLocalizedString(language);
+    }
     state->setDeviceID(screen.deviceId);
     state->setDeviceType(screen.deviceType);
 

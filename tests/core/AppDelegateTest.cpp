@@ -108,6 +108,21 @@ TEST_F(AppDelegateTest, ALaunchAgainInTheSameProcessKeepsTheSoundOff) {
     EXPECT_TRUE(store().getBool("soundIsDisabled"));
 }
 
+TEST_F(AppDelegateTest, ALaunchAgainInTheSameProcessSpeaksTheDevicesLanguageOfNow) {
+    // The player changed the phone's language: the host makes its activity again, in the same
+    // process, and the game must speak the new language.
+    ASSERT_EQ(std::system(("mkdir -p '" + root + "/locale/fr'").c_str()), 0);
+    std::ofstream(root + "/locale/fr/localizable.strings") << "\"loadingTxt\" = \"Chargement...\";\n";
+    launch(eng::Size(1136, 640));
+    EXPECT_EQ(Singleton::getInstance()->gLocalizedString("loadingTxt"), "Loading...");
+    app.reset();
+    eng::Director::instance().reset();
+    eng::Application::setLanguageOverride("fr");
+    launch(eng::Size(1136, 640));
+    EXPECT_EQ(Singleton::getInstance()->getLocaCode(), "fr");
+    EXPECT_EQ(Singleton::getInstance()->gLocalizedString("loadingTxt"), "Chargement...");
+}
+
 TEST_F(AppDelegateTest, ComingBackToAPausedLevelLeavesItsSoundPaused) {
     launch(eng::Size(1136, 640));
     frames(1);
