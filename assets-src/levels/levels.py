@@ -375,12 +375,17 @@ def M02_06():
     L = w2(6, apples=4, stars=(4, 3, 2), reference_time=35,
            description=("Ice in the shelter: tune the thrower to slide the frogs out.",
                         "De la glace dans l'abri : règle le lanceur pour faire glisser les grenouilles."))
-    roof = cave(L, 400, roof_top=360, width=512)
+    cave(L, 400, roof_top=360, width=512)
     st = stack(L, ["elem_glace_bloc_1.xml", "elem_glace_bloc_1.xml"], 520, GROUND)
     L.on("elem_grenouille.xml", 520, st[-1])
     L.on("elem_glace_barre.xml", 690, L.on("elem_glace_bloc_2.xml", 690, GROUND))
-    L.on("elem_grenouille.xml", 790, GROUND)
-    L.on("elem_lanceur_force.xml", 980, GROUND, angle=-65)
+    # the near frog on its own block of ice, in the path of the thrower's throw: once it is out,
+    # the next apple the thrower throws flies on to the far one
+    L.on("elem_grenouille.xml", 840, L.on("elem_glace_bloc_1.xml", 840, GROUND))
+    # a lob that clears the roof drops into the thrower, or off the wall behind it into it
+    L.on("elem_lanceur_force.xml", 940, GROUND, angle=-70)
+    wall = L.on("elem_mur_pierre.xml", 1001, GROUND - 20)
+    L.on("elem_mur_pierre.xml", 1001, wall)
     return L
 
 
