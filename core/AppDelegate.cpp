@@ -125,6 +125,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
         state->setLangue(language);
         state->initLocalizedString(language);
     }
+    // A start opens no level: thrower settings kept for a restart of the last run stay with it.
+    state->setIGInitAccessoriesDatas(false);
+    state->cleanAccessoriesDatas();
     state->setDeviceID(screen.deviceId);
     state->setDeviceType(screen.deviceType);
 

@@ -123,6 +123,21 @@ TEST_F(AppDelegateTest, ALaunchAgainInTheSameProcessSpeaksTheDevicesLanguageOfNo
     EXPECT_EQ(Singleton::getInstance()->gLocalizedString("loadingTxt"), "Chargement...");
 }
 
+TEST_F(AppDelegateTest, ALaunchAgainInTheSameProcessForgetsTheThrowersOfARestart) {
+    // The last run ended in a level just restarted from its pause overlay: its throwers' records
+    // wait for the reloaded level. A new start opens no level: the first level played after it
+    // must not take another level's throwers.
+    launch(eng::Size(1136, 640));
+    Singleton* state = Singleton::getInstance();
+    state->saveAccessoryDatas(6, 7, 4.f, 0.5f);
+    state->setIGInitAccessoriesDatas(true);
+    app.reset();
+    eng::Director::instance().reset();
+    launch(eng::Size(1136, 640));
+    EXPECT_FALSE(state->getIGInitAccessoriesDatas());
+    EXPECT_EQ(state->getAccessoriesDatasCount(), 0);
+}
+
 TEST_F(AppDelegateTest, ComingBackToAPausedLevelLeavesItsSoundPaused) {
     launch(eng::Size(1136, 640));
     frames(1);
