@@ -232,7 +232,7 @@ def one_try(args):
             g.send("frames 1")
         if throwers:
             set_throwers(g, rnd, lv, throwers, px, edits)
-        queue = list(range(len(plan)))
+        queue, last = list(range(len(plan))), None
         while True:
             lv = wait_for_apple(g)
             if lv["LevelOver"] or not lv["ProjectileReady"]:
@@ -240,10 +240,15 @@ def one_try(args):
             lv = look(g, rnd, wait, lv)
             if lv["LevelOver"] or not lv["ProjectileReady"]:
                 break
+            alive = {e["index"] for e in lv["elements"] if e["GEType"] == 3 and not e["GEIsDestroyed"]}
+            if last is not None and plan[last][2] and plan[last][2] <= alive:
+                # the throw killed none of the pests it was for: a player throws it again before
+                # the throws meant for what it would have left
+                queue.insert(0, last)
             if not queue:
-                alive = {e["index"] for e in lv["elements"] if e["GEType"] == 3 and not e["GEIsDestroyed"]}
                 queue = [k for k, (_, _, pests) in enumerate(plan) if alive & pests][:1] or [len(plan) - 1]
-            a, p, _ = plan[queue.pop(0)]
+            last = queue.pop(0)
+            a, p, _ = plan[last]
             a += rnd.uniform(-2.0, 2.0)
             p += rnd.uniform(-0.2, 0.2)
             apple = headless.element(lv, lv["ProjectileIndex"])
