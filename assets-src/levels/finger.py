@@ -2,9 +2,11 @@
 # -*- coding: utf-8 -*-
 """Plays levels as a player's finger would, through the game's headless driver: every throw of
 the level's solutions.txt line off by a random angle in -2..+2 degrees and power in -0.2..+0.2
-(a drag past full power still throws at full power), and, once the line is played, while pests
-and apples remain, the line's throw that first killed the first pest still standing is thrown
-again, with a new error. A player would look at what a miss left and aim anew; this finger
+(a drag past full power still throws at full power). A throw that killed none of the pests it
+kills in the exact line is thrown again at once, with a new error, before the throws meant for
+what it would have left, as a player throws again at what they missed; and once the line is
+played, while pests and apples remain, the line's throw that first killed the first pest still
+standing is thrown again. A player would look at what a miss left and aim anew; this finger
 does not, so its wins are a floor; nor does it wait for a lift or a wall a switch moves, so on
 switch levels its figures say little.
 
