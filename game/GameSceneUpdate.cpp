@@ -23,7 +23,7 @@ constexpr float kMarkerHeight = 570.f;
 constexpr float kMaxFlightSeconds = 30.f;
 constexpr float kMaxEndWaitSeconds = 15.f;
 // How many elements ahead the frame update asks for an element's body.
-constexpr size_t kBodyAhead = 6;
+constexpr size_t kBodyAhead = 12;
 
 bool finite(const eng::Vec2& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
@@ -91,11 +91,19 @@ void GameScene::update(float dt) {
             const std::vector<GameElementState*>& states = elementStates();
             GameElementState& st = *states[i];
             // The bodies lie apart in Box2D's memory and the world step has evicted most of
-            // them: ask for the body of an element a few places on, and for the record of one
-            // further, while this one is handled.
+            // them: ask for the body of an element some places on (its position and velocity,
+            // which a body may hold on two lines), and for both lines of the record of one
+            // further (the damage is on the second), while this one is handled.
             if (i + kBodyAhead < states.size() && states[i + kBodyAhead])
-                __builtin_prefetch(states[i + kBodyAhead]->body);
-            if (i + 2 * kBodyAhead < states.size()) __builtin_prefetch(states[i + 2 * kBodyAhead]);
+                if (const b2Body* ahead = states[i + kBodyAhead]->body) {
+                    __builtin_prefetch(&ahead->GetPosition());
+                    __builtin_prefetch(&ahead->GetLinearVelocity());
+                }
+            if (i + 3 * kBodyAhead < states.size()) {
+                const char* record = reinterpret_cast<const char*>(states[i + 3 * kBodyAhead]);
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
+            }
             int index = static_cast<int>(i);
             b2Body* body = st.body;
             eng::Vec2 p = sim::bodyPixels(body);
