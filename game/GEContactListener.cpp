@@ -19,7 +19,7 @@ using State = GameElementState;
 // it); other bodies through their element.
 State* stateOf(b2Fixture* fixture) {
     if (!fixture) return nullptr;
-    if (uintptr_t p = fixture->GetUserData().pointer) return reinterpret_cast<State*>(p);
+    if (uintptr_t p = fixture->GetUserData().pointer) return recordOfFixtureUserData(p);
     b2Body* body = fixture->GetBody();
     auto* e = body ? reinterpret_cast<GameElement*>(body->GetUserData().pointer) : nullptr;
     return e ? e->state() : nullptr;
@@ -116,7 +116,7 @@ void fetchUserDataOf(b2Fixture* f) {
 
 // Asks for the record a fixture carries (the level's fixtures; other bodies go without).
 void fetchStateOf(b2Fixture* f) {
-    if (uintptr_t p = f->GetUserData().pointer) __builtin_prefetch(reinterpret_cast<const void*>(p), 1);
+    if (uintptr_t p = f->GetUserData().pointer) __builtin_prefetch(recordOfFixtureUserData(p), 1);
 }
 
 // Where a body's mass lies in Box2D 2.4.1's body (read by every hit). Only a hint for the cache:
@@ -126,7 +126,7 @@ constexpr size_t kBodyMassOffset = 0x90;
 // Asks for the mass of the body of the record a fixture carries, once the record is at hand.
 void fetchBodyOf(b2Fixture* f) {
     if (uintptr_t p = f->GetUserData().pointer)
-        if (const b2Body* body = reinterpret_cast<const State*>(p)->body)
+        if (const b2Body* body = recordOfFixtureUserData(p)->body)
             __builtin_prefetch(reinterpret_cast<const char*>(body) + kBodyMassOffset);
 }
 
@@ -190,6 +190,11 @@ void GEContactListener::BeginContact(b2Contact* contact) {
 
 void GEContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
     if (!solved_.empty()) settleSolvedContacts();
+    // Without an apple there is nothing to decide: the level's fixtures say so without their
+    // elements' records (thousands of resting contacts a step at 3000 elements).
+    const uintptr_t fa = contact->GetFixtureA()->GetUserData().pointer;
+    const uintptr_t fb = contact->GetFixtureB()->GetUserData().pointer;
+    if (fa && fb && !((fa | fb) & kAppleFixtureBit)) return;
     State* a = stateOf(contact->GetFixtureA());
     State* b = stateOf(contact->GetFixtureB());
     if (!a || !b) return;

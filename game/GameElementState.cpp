@@ -10,6 +10,14 @@ namespace noctelle {
 
 // Two cache lines: what a solved contact needs in the first.
 static_assert(sizeof(GameElementState) == 128, "a state record is two cache lines");
+static_assert(alignof(GameElementState) > kAppleFixtureBit,
+              "the fixtures' apple bit lies in a record's alignment");
+
+uintptr_t fixtureUserDataFor(const GameElementState* s) {
+    if (!s) return 0;
+    // GETypeProjectile, as destroyedOnImpact() reads it.
+    return reinterpret_cast<uintptr_t>(s) | (s->type == 2 ? kAppleFixtureBit : 0);
+}
 
 bool CollidedIndexList::containsMore(int i) const {
     return more_ && std::find(more_->begin(), more_->end(), i) != more_->end();

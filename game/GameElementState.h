@@ -5,6 +5,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,18 @@ class CollidedIndexList {
     int inline_[kInline] = {};
     std::unique_ptr<std::vector<int>> more_; // made the first time the list grows past kInline
 };
+
+struct GameElementState;
+
+// What a level element's fixtures carry in their user data: the element's record, its lowest
+// bit set for an apple (records are aligned, so the bit is free). Most contacts need nothing
+// from their elements unless one is an apple, and can tell so without reading the records. An
+// element's type is given when it is made, before its body and fixtures.
+constexpr uintptr_t kAppleFixtureBit = 1;
+uintptr_t fixtureUserDataFor(const GameElementState* s);
+inline GameElementState* recordOfFixtureUserData(uintptr_t p) {
+    return reinterpret_cast<GameElementState*>(p & ~kAppleFixtureBit);
+}
 
 struct alignas(64) GameElementState {
     // The records are made and given back only through these (a pool of side-by-side records).

@@ -161,7 +161,7 @@ void GameScene::initElementPhysics(GameElement* element) {
     shapes->addFixturesToBody(body, name, file);
     // The contact listener reads the element's state record straight from a fixture.
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-        f->GetUserData().pointer = reinterpret_cast<uintptr_t>(element->state());
+        f->GetUserData().pointer = fixtureUserDataFor(element->state());
     element->setAnchorPoint(shapes->anchorPointForShape(name, file));
 
     // An accessory placed outside its limits starts at the nearer limit (MinAngle is the upper

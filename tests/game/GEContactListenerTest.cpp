@@ -156,17 +156,22 @@ TEST_F(GEContactListenerTest, ALandingIsRecordedWhetherTheFixturesCarryTheRecord
         return o;
     };
     // A level's elements, apples included, carry their tag in their record and the record on
-    // their fixtures.
+    // their fixtures, an apple's marked as such.
     GameScene* s = open("vanish.xml");
     ASSERT_NE(s, nullptr);
     frames(1);
     ASSERT_NE(throwAppleFrom(b2Vec2(300.f, 270.f), b2Vec2(3.f, 0.f)), nullptr);
+    int apples = 0;
     for (const auto& e : s->Elements) {
+        apples += e->getGEType() == GETypeProjectile;
         EXPECT_EQ(e->state()->index, e->getTag());
         ASSERT_NE(e->getBody(), nullptr);
-        for (b2Fixture* f = e->getBody()->GetFixtureList(); f; f = f->GetNext())
-            EXPECT_EQ(f->GetUserData().pointer, reinterpret_cast<uintptr_t>(e->state()));
+        for (b2Fixture* f = e->getBody()->GetFixtureList(); f; f = f->GetNext()) {
+            EXPECT_EQ(recordOfFixtureUserData(f->GetUserData().pointer), e->state());
+            EXPECT_EQ((f->GetUserData().pointer & kAppleFixtureBit) != 0, e->getGEType() == GETypeProjectile);
+        }
     }
+    EXPECT_GT(apples, 0);
 
     for (bool onFixtures : {true, false}) {
         SCOPED_TRACE(onFixtures ? "record on the fixtures" : "element on the body only");
