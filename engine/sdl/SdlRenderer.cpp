@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/RenderQueue.h"
+#include "engine/Scene.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
@@ -134,16 +135,24 @@ void SdlRenderer::dropUnheldCopies() {
         t->dropBackendHandle(this);
 }
 
-void SdlRenderer::copyHeldPictures() {
-    // A picture in the texture cache that only the cache holds is on no node (the purge would
-    // let it go); a made picture (a label's text) lives only while its node does.
-    TextureCache& cache = TextureCache::instance();
-    for (Texture* t : Texture::liveTextures()) {
-        if (t->backendHandle(this)) continue;
-        const bool cached = !t->path().empty() && cache.textureForKey(t->path()) == t;
-        if (cached && t->referenceCount() == 1) continue;
+void SdlRenderer::prepareScreen(const RenderQueue& drawn, Scene* next) {
+    // What the new screen's first frame draws; what it shows later (a button that slides in, a
+    // pressed button's picture, a panel opened on a touch) is copied when it first shows, as
+    // before, so that no copy is made of a picture the player may never see.
+    RenderQueue first;
+    next->visit(first);
+    std::vector<Texture*> coming;
+    for (const Quad& q : first.quads())
+        if (q.texture) coming.push_back(q.texture);
+    std::sort(coming.begin(), coming.end());
+    coming.erase(std::unique(coming.begin(), coming.end()), coming.end());
+    // The screen on stage was drawn for the last time: the copies of what only it showed go
+    // first, so that the two screens' copies are not held at once.
+    for (const Quad& q : drawn.quads())
+        if (q.texture && !std::binary_search(coming.begin(), coming.end(), q.texture))
+            q.texture->dropBackendHandle(this);
+    for (Texture* t : coming)
         gpuTexture(t);
-    }
 }
 
 void SdlRenderer::draw(const RenderQueue& queue) {
@@ -201,7 +210,7 @@ void SdlRenderer::draw(const RenderQueue& queue) {
     if (present_) SDL_RenderPresent(renderer_);
     // The frame that builds a screen is the wait the player expects on a change of screen; the
     // new screen's first frame would otherwise make every copy at once.
-    if (Director::instance().nextScene()) copyHeldPictures();
+    if (Scene* next = Director::instance().nextScene()) prepareScreen(queue, next);
 }
 
 } // namespace eng

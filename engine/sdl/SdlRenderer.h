@@ -13,6 +13,7 @@ struct SDL_Vertex;
 
 namespace eng {
 
+class Scene;
 class Texture;
 
 class SdlRenderer : public Renderer {
@@ -46,9 +47,10 @@ class SdlRenderer : public Renderer {
     // When the screen has changed: drops the copies of the pictures that only the texture cache
     // holds any more (the last screen's, the boot's splash pictures), which nothing draws.
     void dropUnheldCopies();
-    // Makes the copy of every picture a node holds that has none yet: those of a screen built
-    // and waiting to come on stage.
-    void copyHeldPictures();
+    // In the last frame of the screen on stage, once `drawn` is drawn: lets go of the copies of
+    // the pictures only it showed and makes those of the pictures `next`, the screen built and
+    // waiting to come on stage, shows in its first frame.
+    void prepareScreen(const RenderQueue& drawn, Scene* next);
     // One quad as triangles; grid > 1 cuts it into grid x grid cells first.
     void drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid);
 

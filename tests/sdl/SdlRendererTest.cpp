@@ -379,8 +379,9 @@ TEST_F(SdlRendererDraw, AChangeOfScreenLetsGoTheCopiesOfPicturesOnlyTheCacheHold
 
 TEST_F(SdlRendererDraw, TheFrameThatBuildsTheNextScreenMakesItsCopiesAndItsFirstFrameOnlyDraws) {
     // A screen built in a frame (the loading scene's last) waits for the next step to come on
-    // stage: that frame makes the copies of every picture its nodes hold, shown yet or not (a
-    // button that slides in later, a label's text), and none of a picture only the cache holds.
+    // stage: that frame makes the copies of the pictures the screen shows at once (a label's text
+    // too), none of a picture it shows later (a button that slides in) or of one on no node, and
+    // first lets go of the copies of what only the screen that leaves showed.
     char dir[] = "/tmp/noctelle-ahead-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string shown = std::string(dir) + "/shown.png", unheld = std::string(dir) + "/unheld.png";
@@ -396,16 +397,23 @@ TEST_F(SdlRendererDraw, TheFrameThatBuildsTheNextScreenMakesItsCopiesAndItsFirst
         eng::SdlRenderer r(sw, false);
         eng::Director& d = eng::Director::instance();
         d.setRenderer(&r);
-        addSprite(scene, sdltest::solidTexture(8, 8, kRed), 100, 100);
+        eng::Ptr<eng::Texture> leaving = sdltest::solidTexture(8, 8, kRed);
+        eng::Ptr<eng::Texture> both = sdltest::solidTexture(8, 8, kWhite);
+        addSprite(scene, leaving, 100, 100);
+        addSprite(scene, both, 200, 100);
         d.step(1.f / 60.f);
-        ASSERT_EQ(r.texturesMade(), 1);
+        ASSERT_EQ(r.texturesMade(), 2);
 
         eng::Scene* next = eng::Scene::create();
         eng::Texture* picture = cache.addImage(shown);
         ASSERT_NE(cache.addImage(unheld), nullptr);
         addSprite(next, picture, 300, 300);
+        addSprite(next, both, 400, 300);
         eng::Texture* later = sdltest::solidTexture(8, 8, kGreen);
-        addSprite(next, later, 500, 300)->setVisible(false);
+        eng::Node* sliding = eng::Node::create();
+        sliding->setVisible(false);
+        next->addChild(sliding);
+        addSprite(sliding, later, 500, 300);
         eng::Label* label = eng::Label::create(
             "Noctelle", std::string(NOCTELLE_SOURCE_ASSETS) + "/BradBunR.ttf", 40, eng::Size(300, 120),
             eng::TextAlignment::Center, eng::VerticalTextAlignment::Center);
@@ -418,14 +426,19 @@ TEST_F(SdlRendererDraw, TheFrameThatBuildsTheNextScreenMakesItsCopiesAndItsFirst
         d.buildRenderQueue(q);
         r.draw(q); // the frame that built it draws the screen still on stage
         EXPECT_NE(picture->backendHandle(&r), nullptr);
-        EXPECT_NE(later->backendHandle(&r), nullptr) << "held by a node not shown yet";
+        EXPECT_EQ(later->backendHandle(&r), nullptr) << "shown later, copied when it shows";
         EXPECT_NE(label->getTexture()->backendHandle(&r), nullptr);
         EXPECT_EQ(cache.textureForKey(unheld)->backendHandle(&r), nullptr) << "on no node";
+        EXPECT_EQ(leaving->backendHandle(&r), nullptr) << "only the screen that leaves showed it";
+        EXPECT_NE(both->backendHandle(&r), nullptr);
         EXPECT_EQ(r.texturesMade(), 4);
 
         d.step(1.f / 60.f); // the new screen's first frame
         ASSERT_EQ(d.runningScene(), next);
         EXPECT_EQ(r.texturesMade(), 4) << "the first frame made a copy";
+        sliding->setVisible(true);
+        d.step(1.f / 60.f);
+        EXPECT_EQ(r.texturesMade(), 5);
         OffscreenFrame shot;
         d.buildRenderQueue(q);
         shot.render(q);
