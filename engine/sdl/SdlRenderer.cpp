@@ -102,6 +102,10 @@ SdlRenderer::~SdlRenderer() {
     Texture::dropAllBackendHandles(this);
 }
 
+void SdlRenderer::forgetCopies() {
+    Texture::dropAllBackendHandles(this);
+}
+
 SDL_Texture* SdlRenderer::gpuTexture(Texture* t) {
     if (void* h = t->backendHandle(this)) return static_cast<SDL_Texture*>(h);
     SDL_Surface* pixels = t->surface();

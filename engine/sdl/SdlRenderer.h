@@ -31,6 +31,11 @@ class SdlRenderer : public Renderer {
     // the copies of that screen's pictures, so that its first frame only draws.
     void draw(const RenderQueue& queue) override;
 
+    // Lets go of every copy this renderer made, for a renderer whose device lost them (a phone's
+    // graphics context gone while the game was away): each picture is copied again at its next
+    // draw, from its pixels, decoded again from its file where they were let go.
+    void forgetCopies();
+
     // The fit used by the last draw (output pixels, origin top-left).
     const ViewFit& lastFit() const { return fit_; }
     // GPU textures made so far (one per engine texture, made on first use).

@@ -147,6 +147,12 @@ bool SdlWindow::handleEvent(const SDL_Event& e) {
             break;
         }
         break;
+    case SDL_RENDER_DEVICE_RESET:
+        // The GPU lost every picture it held (a phone may lose its graphics context while the
+        // game is away): they are all copied to it again at their next draw.
+        if (drawer_) drawer_->forgetCopies();
+        redrawIfPaused();
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         pointers_.forgetAll();
         fingers_.clear();

@@ -52,6 +52,7 @@ class SdlWindow {
     bool isFullscreen() const;
     void toggleFullscreen();
     SDL_Window* sdlWindow() const { return window_; }
+    const SdlRenderer* drawer() const { return drawer_.get(); }
 
   private:
     Vec2 windowToPixels(float x, float y) const;

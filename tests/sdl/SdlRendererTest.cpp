@@ -314,6 +314,59 @@ TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShows
     std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
+TEST_F(SdlRendererDraw, AfterTheDeviceLostItsCopiesEveryPictureIsCopiedAgainAndLooksTheSame) {
+    // A phone's graphics context may go while the game is away: the renderer lets go of every
+    // copy, and the next frame copies each picture again, a released one from its file, a
+    // label's text drawn again, a made picture from the pixels it kept, and shows the same frame.
+    char dir[] = "/tmp/noctelle-reset-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string png = std::string(dir) + "/blue.png";
+    {
+        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
+        ASSERT_EQ(IMG_SavePNG(made->surface(), png.c_str()), 0);
+    }
+    eng::Texture* fromFile = eng::Texture::createFromFile(png);
+    ASSERT_NE(fromFile, nullptr);
+    addSprite(scene, fromFile, 300, 300)->setScale(4);
+    addSprite(scene, sdltest::solidTexture(16, 16, kGreen), 600, 300)->setScale(4);
+    eng::Label* label =
+        eng::Label::create("Noctelle", std::string(NOCTELLE_SOURCE_ASSETS) + "/BradBunR.ttf", 40);
+    ASSERT_TRUE(label->hasFont());
+    label->setPosition(800, 500);
+    scene->addChild(label);
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* device = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(device, nullptr);
+    auto frame = [&] {
+        return std::vector<unsigned char>(static_cast<const unsigned char*>(target->pixels),
+                                          static_cast<const unsigned char*>(target->pixels) +
+                                              size_t(target->pitch) * size_t(target->h));
+    };
+    {
+        eng::SdlRenderer gpu(device, false);
+        gpu.setReleasesPixels(true); // as a GPU renderer does
+        eng::RenderQueue q;
+        eng::Director::instance().buildRenderQueue(q);
+        gpu.draw(q);
+        ASSERT_EQ(gpu.texturesMade(), 3);
+        ASSERT_FALSE(fromFile->hasPixels());
+        const std::vector<unsigned char> before = frame();
+
+        gpu.forgetCopies();
+        EXPECT_EQ(gpu.texturesHeld(), 0);
+        SDL_FillRect(target, nullptr, 0);
+        gpu.draw(q);
+        EXPECT_EQ(gpu.texturesMade(), 6) << "every picture copied again";
+        EXPECT_EQ(gpu.texturesHeld(), 3);
+        EXPECT_TRUE(frame() == before) << "the frame after the loss is the frame before it";
+    }
+    SDL_DestroyRenderer(device);
+    SDL_FreeSurface(target);
+    scene->removeAllChildren();
+    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
+
 TEST_F(SdlRendererDraw, AChangeOfScreenLetsGoTheCopiesOfPicturesOnlyTheCacheHolds) {
     // The boot hands over to its first screen without the loading scene's purge: the copies of
     // the pictures the last screen showed must not stay on the GPU. What a node still holds, on

@@ -9,8 +9,10 @@
 
 #include "engine/Application.h"
 #include "engine/Layer.h"
+#include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "engine/sdl/AppLifecycle.h"
+#include "engine/sdl/SdlRenderer.h"
 #include "tests/sdl/SdlTestScene.h"
 
 using eng::SdlWindow;
@@ -141,6 +143,23 @@ TEST_F(SdlWindowTest, KeysFocusAndCloseDoWhatADeviceWould) {
     quit.type = SDL_QUIT;
     EXPECT_FALSE(window.handleEvent(quit));
     EXPECT_FALSE(window.handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE)));
+}
+
+TEST_F(SdlWindowTest, ALostGraphicsDeviceHasEveryPictureCopiedAgain) {
+    eng::Sprite* s =
+        eng::Sprite::createWithTexture(sdltest::solidTexture(8, 8, eng::Color4B{0, 0, 255, 255}));
+    s->setPosition(300, 300);
+    scene->addChild(s);
+    step();
+    ASSERT_NE(window.drawer(), nullptr);
+    const int made = window.drawer()->texturesMade();
+    ASSERT_GE(made, 1);
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    EXPECT_TRUE(window.handleEvent(reset));
+    EXPECT_EQ(window.drawer()->texturesHeld(), 0);
+    step();
+    EXPECT_EQ(window.drawer()->texturesMade(), 2 * made) << "the pictures on screen are copied again";
 }
 
 TEST(SdlWindow, CapsTheFrameDtSoAStallDoesNotJump) {
