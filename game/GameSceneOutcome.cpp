@@ -136,8 +136,11 @@ void GameScene::updateEndGameScore() {
         eng::Label::create(formatInts("%i x %i", {left, kPointsPerAppleLeft}), kFont, kLabelSize);
     label->setColor(eng::Color3B{255, 255, 255});
     label->setOpacity(0);
+    // The owl stands in the element layer and the label on the scene: with the view panned
+    // the label goes where the owl is on screen, not over the HUD or another part of the level.
     eng::Vec2 at;
     if (const GameElement* player = owl()) at = sim::elementPixels(player);
+    if (ElementLayer) at = at + ElementLayer->getPosition();
     at.y += at.y > 320.f ? -80.f : 80.f;
     label->setPosition(at);
     addChild(label, 5);

@@ -321,6 +321,28 @@ TEST_F(GameSceneOutcomeTest, FloatingPointsStayBesideTheElementInAPannedView) {
     EXPECT_EQ(s->ElementLayer->getPosition() + l->getPosition(), eng::Vec2(430.f, 180.f));
 }
 
+// The apple bonus of a win follows the owl on screen: a player who panned the view far away
+// does not see "1 x 3000" hang over the HUD strip or an empty stretch of the level.
+TEST_F(GameSceneOutcomeTest, AppleBonusLabelStaysOverTheOwlInAPannedView) {
+    struct Case {
+        eng::Vec2 layer;
+        float dy; // above the owl, or below it when the owl stands high on screen
+    } cases[] = {{{0.f, 0.f}, 80.f}, {{-500.f, 0.f}, 80.f}, {{-300.f, -150.f}, 80.f}, {{0.f, 100.f}, -80.f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer.x);
+        GameScene* s = open("aim.xml");
+        world({"A.xml"}, "A.xml");
+        s->ElementLayer->setPosition(c.layer);
+        const b2Vec2 body = s->Elements[s->PlayerIndex]->getBody()->GetPosition();
+        const eng::Vec2 owl = c.layer + eng::Vec2(body.x * kPixelsPerMeter, body.y * kPixelsPerMeter);
+        finish(s, true, 1, 3);
+        eng::Label* l = labelWithText(s, "2 x 3000");
+        ASSERT_NE(l, nullptr);
+        EXPECT_FLOAT_EQ(l->getPosition().x, owl.x);
+        EXPECT_FLOAT_EQ(l->getPosition().y, owl.y + c.dy);
+    }
+}
+
 TEST_F(GameSceneOutcomeTest, ResultsSceneComesThroughTheLoadingSceneWithoutTheThrowerRecords) {
     for (int mode : {GameModeNormal, GameModeTutorial}) {
         SCOPED_TRACE(mode);
