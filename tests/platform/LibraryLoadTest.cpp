@@ -49,6 +49,24 @@ class LibraryLoadTest : public ::testing::Test {
         std::filesystem::remove_all(dir, ec);
     }
 
+    // Starts the game headless through the library's exported entry, on this (attached) thread,
+    // with a script of `commands`, as SDL's glue on a device does; what SDL_main returned.
+    int startGame(void* lib, const std::string& commands) {
+        using Main = int (*)(int, char**);
+        auto sdlMain = reinterpret_cast<Main>(dlsym(lib, "SDL_main"));
+        if (!sdlMain) return -1000;
+        std::string script = (dir / "script.txt").string();
+        std::ofstream(script) << commands;
+        std::vector<std::string> args = {
+            "noctelle", "--headless", "--assets", NOCTELLE_SOURCE_ASSETS, "--data", (dir / "data").string(),
+            "--script", script};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        return sdlMain(static_cast<int>(args.size()), argv.data());
+    }
+
     // Calls a static host method; the Java exception it threw, as text ("" when none).
     std::string callStatic(const char* name, const char* signature, jvalue* args,
                            jboolean* result = nullptr) {
@@ -110,19 +128,7 @@ TEST_F(LibraryLoadTest, HostLoadsTheCoreByNameAndTheCoreCallsTheHostBack) {
 
     // The game starts through its exported entry, headless, on this (attached) thread; its
     // launch reports the session to the host's analytics through the bridge JNI_OnLoad set up.
-    using Main = int (*)(int, char**);
-    auto sdlMain = reinterpret_cast<Main>(dlsym(lib, "SDL_main"));
-    ASSERT_NE(sdlMain, nullptr);
-    std::string script = (dir / "script.txt").string();
-    std::ofstream(script) << "frames 2\n";
-    std::vector<std::string> args = {
-        "noctelle", "--headless", "--assets", NOCTELLE_SOURCE_ASSETS, "--data", (dir / "data").string(),
-        "--script", script};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    EXPECT_EQ(sdlMain(static_cast<int>(args.size()), argv.data()), 0);
+    EXPECT_EQ(startGame(lib, "frames 2\n"), 0);
     std::vector<std::string> calls = t.takeCalls();
     EXPECT_NE(std::find(calls.begin(), calls.end(), "flurryLogEvent|LAUNCH_LaunchSESSION"), calls.end())
         << "calls seen by the host: " << ::testing::PrintToString(calls);
@@ -139,22 +145,10 @@ TEST_F(LibraryLoadTest, TheActivityMadeAgainInTheSameProcessPlaysAgain) {
     env->DeleteLocalRef(name.l);
     void* lib = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
-    using Main = int (*)(int, char**);
-    auto sdlMain = reinterpret_cast<Main>(dlsym(lib, "SDL_main"));
-    ASSERT_NE(sdlMain, nullptr);
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         const std::filesystem::path shot = dir / ("run" + std::to_string(run) + ".png");
-        std::string script = (dir / "script.txt").string();
-        std::ofstream(script) << "frames 30\nscreenshot " << shot.string() << "\n";
-        std::vector<std::string> args = {
-            "noctelle", "--headless", "--assets", NOCTELLE_SOURCE_ASSETS, "--data", (dir / "data").string(),
-            "--script", script};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        EXPECT_EQ(sdlMain(static_cast<int>(args.size()), argv.data()), 0);
+        EXPECT_EQ(startGame(lib, "frames 30\nscreenshot " + shot.string() + "\n"), 0);
         // The frames ran and the screen was drawn: the game did not end as it came on.
         EXPECT_TRUE(std::filesystem::exists(shot));
     }

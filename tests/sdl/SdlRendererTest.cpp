@@ -55,6 +55,30 @@ eng::Sprite* addSprite(eng::Node* root, eng::Texture* t, float x, float y) {
 
 class SdlRendererDraw : public sdltest::SceneTest {};
 
+// A scratch folder of blue 16 x 16 picture files, removed with the object.
+class PictureFiles {
+  public:
+    PictureFiles() {
+        char dir[] = "/tmp/noctelle-pictures-XXXXXX";
+        if (mkdtemp(dir)) dir_ = dir;
+    }
+    ~PictureFiles() {
+        if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    PictureFiles(const PictureFiles&) = delete;
+    PictureFiles& operator=(const PictureFiles&) = delete;
+    // The path of a new PNG file `name` in the folder; empty when it could not be written.
+    std::string add(const std::string& name) {
+        if (dir_.empty()) return "";
+        const std::string path = dir_ + "/" + name;
+        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
+        return IMG_SavePNG(made->surface(), path.c_str()) == 0 ? path : "";
+    }
+
+  private:
+    std::string dir_;
+};
+
 TEST_F(SdlRendererDraw, ShowsEveryNodeTransformAndLook) {
     const DrawCase cases[] = {
         {"rotated a quarter turn clockwise stands upright",
@@ -257,13 +281,9 @@ TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShows
     // goes, and a later screenshot (the software renderer) decodes it again and shows it. A
     // label's text goes too and is drawn again, pixel for pixel; made pictures have neither a
     // file nor a way to be made again: they keep their pixels.
-    char dir[] = "/tmp/noctelle-pixels-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string png = std::string(dir) + "/blue.png";
-    {
-        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
-        ASSERT_EQ(IMG_SavePNG(made->surface(), png.c_str()), 0);
-    }
+    PictureFiles files;
+    const std::string png = files.add("blue.png");
+    ASSERT_FALSE(png.empty());
     eng::Texture* fromFile = eng::Texture::createFromFile(png);
     ASSERT_NE(fromFile, nullptr);
     eng::Texture* made = sdltest::solidTexture(16, 16, kGreen);
@@ -311,20 +331,15 @@ TEST_F(SdlRendererDraw, AGpuCopyLetsThePictureInMemoryGoAndAScreenshotStillShows
     SDL_DestroyRenderer(other);
     SDL_FreeSurface(target);
     scene->removeAllChildren();
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 TEST_F(SdlRendererDraw, AfterTheDeviceLostItsCopiesEveryPictureIsCopiedAgainAndLooksTheSame) {
     // A phone's graphics context may go while the game is away: the renderer lets go of every
     // copy, and the next frame copies each picture again, a released one from its file, a
     // label's text drawn again, a made picture from the pixels it kept, and shows the same frame.
-    char dir[] = "/tmp/noctelle-reset-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string png = std::string(dir) + "/blue.png";
-    {
-        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
-        ASSERT_EQ(IMG_SavePNG(made->surface(), png.c_str()), 0);
-    }
+    PictureFiles files;
+    const std::string png = files.add("blue.png");
+    ASSERT_FALSE(png.empty());
     eng::Texture* fromFile = eng::Texture::createFromFile(png);
     ASSERT_NE(fromFile, nullptr);
     addSprite(scene, fromFile, 300, 300)->setScale(4);
@@ -364,7 +379,6 @@ TEST_F(SdlRendererDraw, AfterTheDeviceLostItsCopiesEveryPictureIsCopiedAgainAndL
     SDL_DestroyRenderer(device);
     SDL_FreeSurface(target);
     scene->removeAllChildren();
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 TEST_F(SdlRendererDraw, AChangeOfScreenLetsGoTheCopiesOfPicturesOnlyTheCacheHolds) {
@@ -372,14 +386,11 @@ TEST_F(SdlRendererDraw, AChangeOfScreenLetsGoTheCopiesOfPicturesOnlyTheCacheHold
     // the pictures the last screen showed must not stay on the GPU. What a node still holds, on
     // stage or not, keeps its copy, and so does a picture put away within the same screen (an
     // effect shown again and again).
-    char dir[] = "/tmp/noctelle-unheld-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string splash = std::string(dir) + "/splash.png", kept = std::string(dir) + "/kept.png",
-                      effect = std::string(dir) + "/effect.png";
-    for (const std::string& f : {splash, kept, effect}) {
-        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
-        ASSERT_EQ(IMG_SavePNG(made->surface(), f.c_str()), 0);
-    }
+    PictureFiles files;
+    const std::string splash = files.add("splash.png"), kept = files.add("kept.png"),
+                      effect = files.add("effect.png");
+    for (const std::string& f : {splash, kept, effect})
+        ASSERT_FALSE(f.empty());
     eng::TextureCache& cache = eng::TextureCache::instance();
     eng::Texture* splashPicture = cache.addImage(splash);
     eng::Texture* keptPicture = cache.addImage(kept);
@@ -427,7 +438,6 @@ TEST_F(SdlRendererDraw, AChangeOfScreenLetsGoTheCopiesOfPicturesOnlyTheCacheHold
     cache.removeAllTextures();
     SDL_DestroyRenderer(sw);
     SDL_FreeSurface(target);
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 TEST_F(SdlRendererDraw, TheFrameThatBuildsTheNextScreenMakesItsCopiesAndItsFirstFrameOnlyDraws) {
@@ -435,13 +445,10 @@ TEST_F(SdlRendererDraw, TheFrameThatBuildsTheNextScreenMakesItsCopiesAndItsFirst
     // stage: that frame makes the copies of the pictures the screen shows at once (a label's text
     // too), none of a picture it shows later (a button that slides in) or of one on no node, and
     // first lets go of the copies of what only the screen that leaves showed.
-    char dir[] = "/tmp/noctelle-ahead-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string shown = std::string(dir) + "/shown.png", unheld = std::string(dir) + "/unheld.png";
-    for (const std::string& f : {shown, unheld}) {
-        eng::Ptr<eng::Texture> made = sdltest::solidTexture(16, 16, kBlue);
-        ASSERT_EQ(IMG_SavePNG(made->surface(), f.c_str()), 0);
-    }
+    PictureFiles files;
+    const std::string shown = files.add("shown.png"), unheld = files.add("unheld.png");
+    for (const std::string& f : {shown, unheld})
+        ASSERT_FALSE(f.empty());
     eng::TextureCache& cache = eng::TextureCache::instance();
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 1136, 640, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sw = SDL_CreateSoftwareRenderer(target);
@@ -501,7 +508,6 @@ TEST_F(SdlRendererDraw, TheFrameThatBuildsTheNextScreenMakesItsCopiesAndItsFirst
     cache.removeAllTextures();
     SDL_DestroyRenderer(sw);
     SDL_FreeSurface(target);
-    std::system(("rm -rf '" + std::string(dir) + "'").c_str());
 }
 
 } // namespace
