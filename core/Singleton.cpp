@@ -183,6 +183,11 @@ void Singleton::saveStarsCount(const std::string& level, int n, bool force) {
 void Singleton::savePointsCount(const std::string& level, int n, bool force) {
     saveBest(levelKey(level, "_levelPointsCount"), n, force, false);
 }
+void Singleton::replacePointsCount(const std::string& level, int n, int replaced) {
+    if (DebugMode) return;
+    SaveBatch batch;
+    store().replaceInt(levelKey(level, "_levelPointsCount"), n, replaced);
+}
 void Singleton::saveBonusesCaughtCount(const std::string& level, int n, bool force) {
     saveBest(levelKey(level, "_bonusesCaughtCount"), n, force, false);
 }

@@ -79,6 +79,9 @@ class Singleton : public eng::Node {
     void saveStarsCount(const std::string& level, int n, bool force);
     void savePointsCount(const std::string& level, int n, bool force);
     void saveBonusesCaughtCount(const std::string& level, int n, bool force);
+    // Takes back best points this copy saved (`replaced`) for `n`; a better score that another
+    // copy of the game saved since stays.
+    void replacePointsCount(const std::string& level, int n, int replaced);
     // Lower is better; a stored 0 means no result yet.
     void saveUsedProjectilesCount(const std::string& level, int n, bool force);
     void saveRemainingProjectilesCount(const std::string& level, int n, bool force);

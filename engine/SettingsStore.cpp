@@ -19,6 +19,9 @@ struct Value {
     SettingsStore::Type type = SettingsStore::Type::Int;
     std::string text;
     SettingsStore::Keep keep = SettingsStore::Keep::Latest;
+    // For replaceInt: the stored value this one takes the place of (any other is kept if higher).
+    bool replacing = false;
+    int replaced = 0;
 };
 
 const char* typeName(SettingsStore::Type t) {
@@ -346,7 +349,12 @@ struct SettingsStore::Impl {
                                      -1, &st, nullptr) == SQLITE_OK;
         for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
             Value v = it->second;
-            if (v.type == SettingsStore::Type::Int && v.keep != SettingsStore::Keep::Latest) {
+            if (v.type == SettingsStore::Type::Int && v.replacing) {
+                int stored = 0;
+                if (storedInt(it->first, stored) && stored != v.replaced)
+                    v.text =
+                        std::to_string(merged(SettingsStore::Keep::Higher, true, stored, textToInt(v.text)));
+            } else if (v.type == SettingsStore::Type::Int && v.keep != SettingsStore::Keep::Latest) {
                 int stored = 0;
                 bool has = storedInt(it->first, stored);
                 v.text = std::to_string(merged(v.keep, has, stored, textToInt(v.text)));
@@ -362,6 +370,7 @@ struct SettingsStore::Impl {
         if (ok && exec(db, "COMMIT;")) {
             for (auto& kv : written) {
                 kv.second.keep = SettingsStore::Keep::Latest;
+                kv.second.replacing = false;
                 values[kv.first] = kv.second;
             }
             pending.clear();
@@ -488,6 +497,14 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
 void SettingsStore::setInt(const std::string& key, int value, Keep keep) {
     ensureOpen();
     impl_->set(key, Value{Type::Int, std::to_string(value), keep});
+}
+
+void SettingsStore::replaceInt(const std::string& key, int value, int replaced) {
+    ensureOpen();
+    Value v{Type::Int, std::to_string(value)};
+    v.replacing = true;
+    v.replaced = replaced;
+    impl_->set(key, std::move(v));
 }
 
 void SettingsStore::setBool(const std::string& key, bool value) {

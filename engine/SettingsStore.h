@@ -58,6 +58,9 @@ class SettingsStore {
 
     // Cheap: kept in memory until flush().
     void setInt(const std::string& key, int value, Keep keep = Keep::Latest);
+    // Takes back a best this copy stored: `value` replaces `replaced` if that is still what the
+    // file holds at the flush; any other stored value (another copy's since) stays if higher.
+    void replaceInt(const std::string& key, int value, int replaced);
     void setBool(const std::string& key, bool value);
     void setString(const std::string& key, const std::string& value);
 

@@ -196,11 +196,13 @@ void GameScene::updateEndGameDatas() {
     // An apple that came back onto the owl after the win cost points the early save did not
     // know of. The best it stored was never shown: the level keeps what it would have kept
     // without it, the better of its best before this attempt and the score the results show.
-    // (A stored 0 is no result yet: the early save wrote over it whatever its points.)
+    // (A stored 0 is no result yet: the early save wrote over it whatever its points.) Only the
+    // early save's own value is taken back: a better score another copy of the game saved on
+    // this folder meanwhile stays.
     const bool raised = PointsBeforeWin == 0 || PointsBeforeWin < WinSavedPoints;
     if (WinSaved && raised && Score < WinSavedPoints) {
         const bool keepBefore = PointsBeforeWin != 0 && PointsBeforeWin >= Score;
-        state->savePointsCount(level, keepBefore ? PointsBeforeWin : Score, true);
+        state->replacePointsCount(level, keepBefore ? PointsBeforeWin : Score, WinSavedPoints);
     }
 }
 

@@ -3,6 +3,7 @@
 // points with their fade; a win saved the moment its last pest goes, the end counting what came
 // after it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "PlayTestEnv.h"
 #include "content/WorldObject.h"
@@ -257,6 +258,43 @@ TEST_F(GameSceneOutcomeTest, AWinIsStoredAtOnceAndTheEndStillCountsWhatCameAfter
         EXPECT_EQ(state()->getSavedLevelStatus("win.xml"), LevelStatusWon);
         EXPECT_EQ(state()->getSavedLevelStatus("after.xml"),
                   c.nextShut ? LevelStatusUnlocked : LevelStatusStarted);
+    }
+}
+
+// Another copy of the game on the same folder saves a better score for the level while this
+// one's last pest still falls: the end's correction of the early save (an apple back on the owl
+// cost points) never writes over it, nor over a lower one it saved.
+TEST_F(GameSceneOutcomeTest, TheEndsCorrectionKeepsABetterScoreSavedByAnotherCopy) {
+    world({"win.xml", "after.xml"}, "win.xml");
+    // The early save holds 14000 to 14200, the end's score 500 less.
+    for (int above : {6000, 1}) {
+        SCOPED_TRACE(above);
+        state()->savePointsCount("win.xml", 100, true);
+        state()->saveLevelStatus("win.xml", LevelStatusStarted);
+        store().flush();
+        GameScene* s = open("win.xml");
+        runOnStage(s);
+        ASSERT_TRUE(winWithTheFirstApple(s));
+        ASSERT_TRUE(s->SimulationRunning) << "the end began with the win: nothing left to test";
+        const int early = state()->getSavedPointsCount("win.xml");
+        ASSERT_GE(early, 14000);
+        const int best = early + above;
+
+        // The other copy's save, committed on its own connection.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(store().path().c_str(), &db), SQLITE_OK);
+        const std::string sql =
+            "UPDATE settings SET value='" + std::to_string(best) + "' WHERE key='win.xml_levelPointsCount';";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+
+        s->showTempScore(-500, eng::Vec2(400.f, 100.f), 0.f);
+        for (int i = 0; i < 1200 && s->SimulationRunning; ++i)
+            eng::Director::instance().step(1.f / 60.f);
+        ASSERT_FALSE(s->SimulationRunning) << "the level never ended";
+        ASSERT_EQ(s->Score, early - 500);
+        store().refresh();
+        EXPECT_EQ(state()->getSavedPointsCount("win.xml"), best);
     }
 }
 
