@@ -184,3 +184,33 @@ TEST_F(SettingsStoreTest, FlushedValueSurvivesSigkillAndTheFileStaysSound) {
         EXPECT_EQ(integrity(file), "ok");
     }
 }
+
+// A value taken back lands only over the one it replaces: whatever another copy of the game
+// committed between the call and the flush is met inside the flush, and a higher value stays.
+TEST_F(SettingsStoreTest, AReplacedIntGivesWayToAHigherValueAnotherCopyStoredBeforeTheFlush) {
+    struct Case {
+        const char* otherCopy; // SQL run on the other copy's connection, "" for none
+        int expected;
+    } cases[] = {
+        {"", 500},
+        {"UPDATE settings SET value='1200' WHERE key='best';", 1200},
+        {"UPDATE settings SET value='700' WHERE key='best';", 700},
+        {"UPDATE settings SET value='300' WHERE key='best';", 500},
+        {"DELETE FROM settings WHERE key='best';", 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.otherCopy);
+        store().setInt("best", 900);
+        ASSERT_TRUE(store().flush());
+        store().replaceInt("best", 500, 900);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, c.otherCopy, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        ASSERT_TRUE(store().flush());
+        EXPECT_EQ(store().getInt("best"), c.expected);
+        store().close();
+        ASSERT_TRUE(store().open(file));
+        EXPECT_EQ(store().getInt("best"), c.expected);
+    }
+}
