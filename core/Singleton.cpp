@@ -133,6 +133,9 @@ void Singleton::setSoundDisabled(bool disabled) {
     eng::SoundEngine& sound = eng::SoundEngine::shared();
     sound.setBackgroundMusicVolume(disabled ? 0.f : 1.f);
     sound.setEffectsVolume(disabled ? 0.f : 1.f);
+    // A launch and every screen with sound buttons give the engine the stored setting through
+    // here too: only a change is written (and synced) to the file.
+    if (store().getBool("soundIsDisabled", !disabled) == disabled) return;
     store().setBool("soundIsDisabled", disabled);
     store().flush();
 }

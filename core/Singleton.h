@@ -105,7 +105,7 @@ class Singleton : public eng::Node {
 
     // --- sound setting ------------------------------------------------------------------------
     // Mutes (volumes 0) or restores (volumes 1) music and effects, and stores and flushes
-    // "soundIsDisabled". Used by every sound toggle.
+    // "soundIsDisabled" when it changes. Used by every sound toggle, and to apply the setting.
     static void setSoundDisabled(bool disabled);
 
     // --- skips ----------------------------------------------------------------------------------

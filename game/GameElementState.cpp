@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "game/GameElement.h"
+
 namespace noctelle {
 
 // Two cache lines: what a solved contact needs in the first.
@@ -15,8 +17,7 @@ static_assert(alignof(GameElementState) > kAppleFixtureBit,
 
 uintptr_t fixtureUserDataFor(const GameElementState* s) {
     if (!s) return 0;
-    // GETypeProjectile, as destroyedOnImpact() reads it.
-    return reinterpret_cast<uintptr_t>(s) | (s->type == 2 ? kAppleFixtureBit : 0);
+    return reinterpret_cast<uintptr_t>(s) | (s->type == GETypeProjectile ? kAppleFixtureBit : 0);
 }
 
 bool CollidedIndexList::containsMore(int i) const {

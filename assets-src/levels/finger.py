@@ -255,11 +255,7 @@ def one_try(args):
             p += rnd.uniform(-0.2, 0.2)
             apple = headless.element(lv, lv["ProjectileIndex"])
             g.send(headless.shot_drag(apple["x"], apple["y"], a, p, moves=12))
-        for _ in range(300):
-            lv = g.level()
-            if not lv["SimulationRunning"] and lv["LevelOver"]:
-                break
-            g.send("frames 6")
+        headless.wait_for_end(g, 300)
         s = g.ask("state")
         lv = s.get("level") or {}
         return (bool(lv.get("LevelWon")), s.get("singleton", {}).get("IGStarsCount", 0), lv.get("ShotsUsed"),

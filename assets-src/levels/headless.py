@@ -68,6 +68,18 @@ def shot_drag(x, y, angle, power, moves=8):
     return "drag %.4f %.4f %.4f %.4f %d" % (x, y, x + d * math.cos(a), y + d * math.sin(a), moves)
 
 
+def wait_for_end(g, rounds):
+    """Steps the game 6 frames at a time, at most ROUNDS times, until the level is over and its
+    play has stopped (the end under way); returns the last level state."""
+    lv = g.level()
+    for _ in range(rounds):
+        if not lv["SimulationRunning"] and lv["LevelOver"]:
+            break
+        g.send("frames 6")
+        lv = g.level()
+    return lv
+
+
 def play(level_file, shots, throwers=(), pan=(0, 0), tutorial=False, max_seconds=60, screenshot=None,
          binary=None):
     """Plays the shots (angle degrees, power 1..5); returns the final level state."""
@@ -91,7 +103,6 @@ def play(level_file, shots, throwers=(), pan=(0, 0), tutorial=False, max_seconds
             x, y = e["x"] + layer[0], e["y"] + layer[1]
             a = math.radians(angle)
             g.send("drag %g %g %g %g 10" % (x, y, x - 90 * math.sin(a), y + 90 * math.cos(a)))
-        frames = 0
         for angle, power in shots:
             for _ in range(int(max_seconds * 60)):
                 lv = g.level()
@@ -103,12 +114,7 @@ def play(level_file, shots, throwers=(), pan=(0, 0), tutorial=False, max_seconds
             apple = element(lv, lv["ProjectileIndex"])
             ax, ay = apple["x"] + layer[0], apple["y"] + layer[1]
             g.send(shot_drag(ax, ay, angle, power))
-        for _ in range(int(max_seconds * 10)):
-            lv = g.level()
-            if not lv["SimulationRunning"] and lv["LevelOver"]:
-                break
-            g.send("frames 6")
-            frames += 6
+        lv = wait_for_end(g, int(max_seconds * 10))
         if screenshot:
             g.send("screenshot " + screenshot)
             g.ask("state")

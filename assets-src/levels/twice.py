@@ -45,11 +45,7 @@ def play_line(g, shots):
         if lv["LevelOver"]:
             break
         throw(g, lv, angle, power)
-    for _ in range(400):
-        lv = g.level()
-        if not lv["SimulationRunning"] and lv["LevelOver"]:
-            break
-        g.send("frames 6")
+    lv = headless.wait_for_end(g, 400)
     s = g.ask("state")
     return "%s, %d stars, %d apples" % ("won" if lv["LevelWon"] else "LOST", s["singleton"]["IGStarsCount"],
                                         lv["ShotsUsed"])

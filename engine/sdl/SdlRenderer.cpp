@@ -99,7 +99,7 @@ void SdlRenderer::drawQuad(SDL_Texture* tex, const SDL_Vertex v[4], int grid) {
 }
 
 SdlRenderer::~SdlRenderer() {
-    Texture::dropAllBackendHandles(this);
+    forgetCopies();
 }
 
 void SdlRenderer::forgetCopies() {

@@ -151,8 +151,9 @@ TEST_F(DebugWorldSelectorSceneTest, ALongWorldNameStaysInsideItsSlotAndOnTheScre
         const float width = b->getBtLabel()->getContentSize().width * b->getBtLabel()->getScaleX();
         EXPECT_GE(b->getPositionX() - width / 2, 0.f);
         EXPECT_LE(b->getPositionX() + width / 2, 1136.f);
-        if (b->getBtLabel()->getString() == "W1")
+        if (b->getBtLabel()->getString() == "W1") {
             EXPECT_EQ(b->getBtLabel()->getFontSize(), 30) << "short names keep their size";
+        }
     }
 }
 
